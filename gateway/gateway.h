@@ -1,0 +1,41 @@
+// The gateway's internal interface: its fixed working sizes, the existence
+// test, and the three output builders that the entry point calls in turn.
+//
+// The builders return host arrays, which the entry point puts into output
+// slots; from then on they belong to the host.
+#ifndef TQ7_GATEWAY_GATEWAY_H
+#define TQ7_GATEWAY_GATEWAY_H
+
+#include "host/mex_api.h"
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr int kFileNameSize = 1024;
+inline constexpr int kCommentSize = 4096;
+inline constexpr int kMaxCommentLines = 256;
+inline constexpr int kMaxColumns = 1000;
+
+// A count from the library, widened with its sign to the host's dimension type.
+inline mwSize toDimension(std::int32_t count) {
+    return static_cast<mwSize>(static_cast<std::int64_t>(count));
+}
+
+// True when `name` names an existing file or folder, or is a pattern with
+// `*` or `?` in its last component that matches an entry of its folder.
+// An empty name, or one that does not convert to wide text under the current
+// locale, never passes.
+bool pathExists(const char* name);
+
+// Splits the comment text in place into lines and makes the comment matrix.
+// `comment` holds kCommentSize + 1 bytes, the last of them NUL.
+mxArray* buildCommentLines(char* comment);
+
+// Makes the sample matrix from the rows of the segment just opened.
+mxArray* buildMatrixOutput();
+
+// Makes the sample matrix from segment 0 and every further segment, which it
+// opens itself under `fileName`.
+mxArray* buildSeriesOutput(char* fileName);
+
+#endif

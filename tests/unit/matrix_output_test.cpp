@@ -1,0 +1,74 @@
+// Matrix output: the library's rows straight into the host's matrix.
+#include "support/gateway_fixture.h"
+
+using fakevok::Call;
+using fakevok::Segment;
+
+namespace {
+
+Segment exampleGrid(int rowCount, int pointCount) {
+    std::vector<std::vector<float>> rows(static_cast<std::size_t>(rowCount));
+    for (int i = 0; i < rowCount; ++i) {
+        for (int j = 0; j < pointCount; ++j) {
+            rows[static_cast<std::size_t>(i)].push_back(static_cast<float>(10 * i + j));
+        }
+    }
+    Segment segment = Segment::matrix(rows);
+    segment.pointCount = pointCount;
+    return segment;
+}
+
+}  // namespace
+
+using MatrixOutput = GatewayTest;
+
+TEST_F(MatrixOutput, RowsBecomeRowsInColumnMajorOrder) {
+    const auto result = run(libraryFile({exampleGrid(3, 4)}), 1);
+    const mxArray* m = result.outputs[0];
+    ASSERT_EQ(testhost::rows(m), 3u);
+    ASSERT_EQ(testhost::columns(m), 4u);
+    EXPECT_EQ(testhost::data(m), (std::vector<double>{0, 10, 20, 1, 11, 21, 2, 12, 22, 3, 13, 23}));
+    EXPECT_EQ(testhost::at(m, 1, 2), 12);
+}
+
+TEST_F(MatrixOutput, ExplicitXIsIgnoredAndARaisedFlagOpensNothing) {
+    Segment grid = exampleGrid(2, 2);
+    grid.flags |= prnfield::kExplicitX;
+    grid.raiseReadNext = true;
+    const auto result = run(libraryFile({grid, Segment::series({1})}), 1);
+    EXPECT_EQ(testhost::data(result.outputs[0]), (std::vector<double>{0, 10, 1, 11}));
+    EXPECT_EQ(openedSegments(), (std::vector<int>{0}));
+    EXPECT_EQ(ReadNextFlag, 1) << "the flag stays as the library left it";
+}
+
+TEST_F(MatrixOutput, ZeroCountsGiveEmptyMatrices) {
+    struct Shape {
+        int rows;
+        int points;
+    };
+    for (const Shape shape : {Shape{0, 4}, Shape{3, 0}, Shape{0, 0}}) {
+        const auto result = run(libraryFile({exampleGrid(shape.rows, shape.points)}), 1);
+        EXPECT_EQ(testhost::rows(result.outputs[0]), static_cast<mwSize>(shape.rows));
+        EXPECT_EQ(testhost::columns(result.outputs[0]), static_cast<mwSize>(shape.points));
+        testhost::reset();
+    }
+}
+
+TEST_F(MatrixOutput, OneRow) {
+    const auto result = run(libraryFile({Segment::matrix({{1.5f, -2.0f, 3.25f}})}), 1);
+    EXPECT_EQ(testhost::rows(result.outputs[0]), 1u);
+    EXPECT_EQ(testhost::data(result.outputs[0]), (std::vector<double>{1.5, -2.0, 3.25}));
+}
+
+TEST_F(MatrixOutput, NegativeCountGoesToTheHostWhichEndsTheCall) {
+    for (const auto& [rows, points] : {std::pair{-1, 4}, std::pair{3, -2}}) {
+        Segment bad = Segment::matrix({});  // no rows behind the pointer: none may be read
+        bad.rowCount = rows;
+        bad.pointCount = points;
+        const auto result = run(libraryFile({bad}), 1);
+        ASSERT_TRUE(result.error.has_value());
+        EXPECT_EQ(result.error->identifier, "TestHost:dimension");
+        EXPECT_EQ(result.outputs[0], nullptr);
+        testhost::reset();
+    }
+}

@@ -1,0 +1,166 @@
+// Series output: the X column, one Y column per segment, and the segment loop.
+#include "support/array_new_counter.h"
+#include "support/gateway_fixture.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+using fakevok::Call;
+using fakevok::Segment;
+
+namespace {
+
+Segment withX(Segment segment, float start, float step) {
+    segment.xStart = start;
+    segment.xStep = step;
+    return segment;
+}
+
+std::vector<std::vector<double>> matrixRows(const mxArray* m) {
+    std::vector<std::vector<double>> result(testhost::rows(m), std::vector<double>(testhost::columns(m)));
+    for (mwSize i = 0; i < testhost::rows(m); ++i) {
+        for (mwSize j = 0; j < testhost::columns(m); ++j) {
+            result[i][j] = testhost::at(m, i, j);
+        }
+    }
+    return result;
+}
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+const char kShortWarning[] = "Segments differ in length; missing values are NaN.";
+const char kFullWarning[] = "File has more than 999 segments; only the first 999 are returned.";
+
+}  // namespace
+
+using SeriesOutput = GatewayTest;
+
+TEST_F(SeriesOutput, OneSegmentGivesXAndY) {
+    const auto result = run(libraryFile({withX(Segment::series({5.0f, 6.0f}), 2.0f, 3.0f)}), 1);
+    EXPECT_EQ(matrixRows(result.outputs[0]), (std::vector<std::vector<double>>{{2, 5}, {5, 6}}));
+    EXPECT_EQ(openedSegments(), (std::vector<int>{0}));
+}
+
+TEST_F(SeriesOutput, ThreeSegmentsAreOpenedInTurnWithTheFlagCleared) {
+    const auto result = run(libraryFile({withX(Segment::series({1, 2, 3, 4}, true), 0.5f, 0.25f),
+                                         Segment::series({10, 20, 30, 40}, true),
+                                         Segment::series({100, 200, 300, 400})}),
+                            1);
+    EXPECT_EQ(matrixRows(result.outputs[0]), (std::vector<std::vector<double>>{
+                                                  {0.5, 1, 10, 100},
+                                                  {0.75, 2, 20, 200},
+                                                  {1, 3, 30, 300},
+                                                  {1.25, 4, 40, 400}}));
+    EXPECT_EQ(openedSegments(), (std::vector<int>{0, 1, 2}));
+    for (const auto& open : fakevok::callsOf(Call::Kind::OpenFile)) {
+        EXPECT_EQ(open.readNextFlag, 0) << "segment " << open.argument;
+        EXPECT_EQ(open.name, "lib.vok");
+    }
+    EXPECT_TRUE(testhost::messages().empty());
+}
+
+TEST_F(SeriesOutput, ExplicitXTakesXValuesAndNotStartOrStep) {
+    Segment first = withX(Segment::series({1, 2, 3, 4}), NAN, NAN);
+    first.flags = prnfield::kExplicitX;
+    first.x = {7, 8, 9, 10};
+    const auto result = run(libraryFile({first}), 1);
+    EXPECT_EQ(matrixRows(result.outputs[0]), (std::vector<std::vector<double>>{{7, 1}, {8, 2}, {9, 3}, {10, 4}}));
+}
+
+TEST_F(SeriesOutput, XIsARunningDoubleSumOfTheStep) {
+    const float start = 1e8f;
+    const float step = 0.1f;
+    const auto result = run(libraryFile({withX(Segment::series(std::vector<float>(50, 0.0f)), start, step)}), 1);
+    double x = start;
+    int differences = 0;
+    for (mwSize i = 0; i < 50; ++i) {
+        const double value = testhost::at(result.outputs[0], i, 0);
+        EXPECT_TRUE(sameBits(value, x)) << "row " << i;
+        if (i >= 2 && !sameBits(value, static_cast<double>(start) + static_cast<double>(i) * step)) {
+            ++differences;
+        }
+        x += static_cast<double>(step);
+    }
+    EXPECT_GT(differences, 0) << "the running sum must not be worked out in one step";
+}
+
+TEST_F(SeriesOutput, ZeroStepRepeatsTheStart) {
+    const auto result = run(libraryFile({withX(Segment::series({1, 2, 3}), 4.5f, 0.0f)}), 1);
+    for (mwSize i = 0; i < 3; ++i) {
+        EXPECT_EQ(testhost::at(result.outputs[0], i, 0), 4.5);
+    }
+}
+
+TEST_F(SeriesOutput, NoPointsGiveAnEmptyMatrixWithAColumnPerSegment) {
+    const auto before = liveArrayAllocations();
+    const auto result = run(libraryFile({Segment::series({}, true), Segment::series({}, true), Segment::series({})}), 1);
+    EXPECT_EQ(testhost::rows(result.outputs[0]), 0u);
+    EXPECT_EQ(testhost::columns(result.outputs[0]), 4u);
+    EXPECT_EQ(liveArrayAllocations(), before);
+}
+
+TEST_F(SeriesOutput, ShorterLaterSegmentCutsTheRows) {
+    const auto result = run(libraryFile({withX(Segment::series({1, 2, 3, 4}, true), 0, 1), Segment::series({5, 6})}), 1);
+    EXPECT_EQ(matrixRows(result.outputs[0]), (std::vector<std::vector<double>>{{0, 1, 5}, {1, 2, 6}}));
+    EXPECT_TRUE(testhost::messages().empty());
+}
+
+TEST_F(SeriesOutput, LongerLaterSegmentFillsMissingValuesWithNaNAndWarns) {
+    const auto before = liveArrayAllocations();
+    const auto result = run(libraryFile({withX(Segment::series({1, 2}, true), 0, 1), Segment::series({5, 6, 7})}), 1);
+    const mxArray* m = result.outputs[0];
+    ASSERT_EQ(testhost::rows(m), 3u);
+    ASSERT_EQ(testhost::columns(m), 3u);
+    EXPECT_EQ(testhost::at(m, 1, 0), 1);
+    EXPECT_TRUE(std::isnan(testhost::at(m, 2, 0)));
+    EXPECT_TRUE(std::isnan(testhost::at(m, 2, 1)));
+    EXPECT_EQ(testhost::at(m, 2, 2), 7);
+    EXPECT_EQ(testhost::messages(), (std::vector<testhost::Message>{testhost::warning(kShortWarning)}));
+    EXPECT_EQ(liveArrayAllocations(), before);
+}
+
+TEST_F(SeriesOutput, LaterSegmentWithMatrixDataIsStillAYSeries) {
+    Segment later = Segment::series({9, 8});
+    later.flags = prnfield::kMatrixData;
+    const auto result = run(libraryFile({withX(Segment::series({1, 2}, true), 0, 1), later}), 1);
+    EXPECT_EQ(matrixRows(result.outputs[0]), (std::vector<std::vector<double>>{{0, 1, 9}, {1, 2, 8}}));
+}
+
+TEST_F(SeriesOutput, NegativePointCountEndsTheCallWithAnAllocationFailure) {
+    Segment negative = Segment::series({});
+    negative.pointCount = -1;
+    for (const auto& segments : {std::vector<Segment>{negative},
+                                 std::vector<Segment>{Segment::series({1, 2}, true), negative},
+                                 std::vector<Segment>{Segment::series({1, 2}, true), Segment::series({3, 4}, true),
+                                                      negative}}) {
+        fakevok::reset(libraryFile(segments));
+        const auto before = liveArrayAllocations();
+        std::vector<mxArray*> plhs(2, nullptr);
+        EXPECT_THROW(mexFunction(1, plhs.data(), 0, nullptr), std::bad_array_new_length);
+        EXPECT_EQ(liveArrayAllocations(), before) << "every column made so far is released";
+        EXPECT_EQ(plhs[0], nullptr);
+        EXPECT_EQ(openedSegments().size(), segments.size());
+    }
+}
+
+TEST_F(SeriesOutput, AFullColumnTableStopsOpeningAndWarns) {
+    for (const int total : {999, 1000, 1005}) {
+        std::vector<Segment> segments;
+        for (int s = 0; s < total; ++s) {
+            segments.push_back(Segment::series({static_cast<float>(s)}, s + 1 < total));
+        }
+        const auto before = liveArrayAllocations();
+        const auto result = run(libraryFile(segments), 1);
+        const int kept = std::min(total, 999);
+        ASSERT_EQ(testhost::columns(result.outputs[0]), static_cast<mwSize>(kept + 1)) << total;
+        EXPECT_EQ(testhost::at(result.outputs[0], 0, static_cast<mwSize>(kept)), kept - 1);
+        EXPECT_EQ(openedSegments().size(), static_cast<std::size_t>(kept));
+        EXPECT_EQ(openedSegments().back(), kept - 1);
+        const auto expected = total > 999 ? std::vector<testhost::Message>{testhost::warning(kFullWarning)}
+                                          : std::vector<testhost::Message>{};
+        EXPECT_EQ(testhost::messages(), expected) << total;
+        EXPECT_EQ(liveArrayAllocations(), before);
+        testhost::reset();
+    }
+}

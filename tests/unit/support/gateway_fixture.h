@@ -1,0 +1,45 @@
+// A fixture that gives each gateway test a fresh host and a fresh fake library.
+#ifndef TQ7_TESTS_GATEWAY_FIXTURE_H
+#define TQ7_TESTS_GATEWAY_FIXTURE_H
+
+#include "testing/fake_vokdll.h"
+#include "testing/test_host.h"
+
+#include <gtest/gtest.h>
+
+class GatewayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testhost::reset();
+        fakevok::reset({});
+        ReadNextFlag = 0;
+    }
+    void TearDown() override { testhost::reset(); }
+
+    // Runs one call with the given script.
+    testhost::CallResult run(fakevok::Script script, int nlhs,
+                             const std::vector<const mxArray*>& arguments = {}) {
+        fakevok::reset(std::move(script));
+        return testhost::call(nlhs, arguments);
+    }
+
+    // A script whose library supplies `name` and opens the given segments.
+    static fakevok::Script libraryFile(std::vector<fakevok::Segment> segments,
+                                       std::string name = "lib.vok") {
+        fakevok::Script script;
+        script.fileNameResult = 0;
+        script.fileNameBytes = name + '\0';
+        script.segments = std::move(segments);
+        return script;
+    }
+
+    static std::vector<int> openedSegments() {
+        std::vector<int> numbers;
+        for (const auto& c : fakevok::callsOf(fakevok::Call::Kind::OpenFile)) {
+            numbers.push_back(c.argument);
+        }
+        return numbers;
+    }
+};
+
+#endif
