@@ -1,0 +1,41 @@
+# Two commands for a new machine:
+#   make demo   installs what is missing, builds, installs into build/install
+#               and shows TQ7 on an example file in octave-cli
+#   make test   installs what is missing, builds and runs every test tier
+BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+PREFIX ?= $(BUILD)/install
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build install test unit-sanitized demo clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The unit tier once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; any report fails the run.
+unit-sanitized: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTQ7_SANITIZE=ON -DTQ7_BUILD_MODULE=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+test: build unit-sanitized
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+demo: install
+	octave-cli --norc --no-history --eval "addpath('$(abspath $(PREFIX))'); cd('$(CURDIR)/examples'); \
+	  [data, comment] = TQ7('run12.vok'), help TQ7"
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

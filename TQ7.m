@@ -1,0 +1,45 @@
+function varargout = TQ7(varargin)
+%TQ7  Read a VOK data file: its numbers and its comment block.
+%
+%   DATA = TQ7(PATH) reads the data file PATH through the VokDll data-file
+%   library and returns its numbers as a real double matrix.
+%   [DATA, COMMENT] = TQ7(PATH) also returns the file's comment block as a
+%   character matrix with one comment line per row (blank-padded).
+%
+%   DATA comes in one of two forms, chosen by the file:
+%     series mode - column 1 holds the X values and every further column the
+%                   Y values of one segment of the file, in segment order;
+%                   at most 999 segments are returned.
+%     matrix mode - a file of rows comes back as that matrix, one row of
+%                   the file per row of DATA.
+%
+%   Choosing the file: PATH is used when it names an existing file or folder,
+%   or when it holds the wildcards * or ? in its last part and something
+%   matches. Otherwise (no argument, a non-text argument, or a path that
+%   names nothing) the library supplies the file itself; the stand-in
+%   library shipped with TQ7 takes it from the environment setting
+%   VOKDLL_FILE, e.g. setenv('VOKDLL_FILE', '/data/run12.vok').
+%   A file the library cannot read comes back empty, with the reason as
+%   its one comment line.
+%
+%   Messages:
+%     error   "Too many output arguments"   more than two outputs requested
+%     error   "No file found."              identifier VokDll:OpenFile; no
+%                                           path and no file from the library
+%     warning "Not enough space. String is truncated."
+%                                           PATH longer than 1023 bytes
+%     warning "Comment has more than 256 lines; only the first 256 are returned."
+%     warning "Segments differ in length; missing values are NaN."
+%     warning "File has more than 999 segments; only the first 999 are returned."
+%
+%   Example:
+%     [data, comment] = TQ7('run12.vok');
+%     plot(data(:, 1), data(:, 2:end)); title(strtrim(comment(1, :)));
+%
+%   This file holds the help text only; the work is done by the compiled
+%   module beside it.
+
+error('TQ7:notCompiled', ...
+      'The compiled TQ7 module (TQ7.%s) was not found beside TQ7.m. Build and install it first: make install.', ...
+      mexext());
+end
