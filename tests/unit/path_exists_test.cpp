@@ -17,6 +17,7 @@ protected:
         folder->file("dir/[ab].vok");
         folder->file("dir/notes.txt");
         folder->folder("dir/sub");
+        folder->file("w*/a.vok");  // a folder whose name holds a wildcard character
         folder->file("\xc3\xa9t\xc3\xa9.vok");
     }
     static void TearDownTestSuite() {
@@ -50,6 +51,8 @@ TEST_F(PathExists, FilesFoldersAndPatterns) {
         {"dir/abc.vok?", false},
         {"d*/alpha.vok", false},   // a wildcard in a folder component never matches
         {"d?r/*.vok", false},
+        {"w*/a.vok", false},
+        {"w*/*.vok", false},
         {"dir/[ab].vok", true},    // brackets are literal
         {"dir/[ab]*", true},
         {"dir/[a]*", false},       // no character classes
