@@ -35,7 +35,8 @@ test: build unit-sanitized
 
 demo: install
 	octave-cli --norc --no-history --eval "addpath('$(abspath $(PREFIX))'); cd('$(CURDIR)/examples'); \
-	  [data, comment] = TQ7('run12.vok'), help TQ7"
+	  [data, comment] = TQ7('run12.vok'), [data, comment] = TQ7('grid.vok'), \
+	  disp('Installed in $(abspath $(PREFIX)); try: help TQ7')"
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
