@@ -72,13 +72,7 @@ TEST_P(CommentSplit, GivesTheLinesInOrder) {
     EXPECT_EQ(testhost::sourceStrings(result.outputs[1]), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(CommentLines, CommentSplit, ::testing::ValuesIn(kSplits), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.label; *p; ++p) {
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(CommentLines, CommentSplit, ::testing::ValuesIn(kSplits), [](const auto& info) { return caseName(info.param.label); });
 
 using CommentLines = GatewayTest;
 

@@ -94,13 +94,7 @@ TEST_P(CallShapes, MessagesLibraryCallsAndSlots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryPoint, CallShapes, ::testing::ValuesIn(kShapes),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.label; *p; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name;
-                         });
+[](const auto& info) { return caseName(info.param.label); });
 
 using EntryPoint = GatewayTest;
 

@@ -7,6 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
+// A test name made of a case's label: letters and digits kept, the rest '_'.
+inline std::string caseName(const char* label) {
+    std::string name;
+    for (const char* p = label; *p != '\0'; ++p) {
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    }
+    return name;
+}
+
 class GatewayTest : public ::testing::Test {
 protected:
     void SetUp() override {
