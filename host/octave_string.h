@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+static_assert(sizeof(mxChar) == 1, "the cut copies the array's characters as bytes");
+
 inline int tq7CutString(const mxArray* array, char* buffer, mwSize limit) {
     const int result = mxGetString(array, buffer, limit);
     if (result == 0 || limit <= 0 || !mxIsChar(array)) {
