@@ -6,6 +6,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 PREFIX ?= $(BUILD)/install
 JOBS ?= $(shell nproc)
+WERROR ?= OFF
 
 .PHONY: all deps build install test unit-sanitized demo clean
 
@@ -15,7 +16,7 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ7_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 install: build
@@ -24,12 +25,13 @@ install: build
 # The unit tier once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report fails the run.
 unit-sanitized: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTQ7_SANITIZE=ON -DTQ7_BUILD_MODULE=OFF
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTQ7_WERROR=ON -DTQ7_SANITIZE=ON -DTQ7_BUILD_MODULE=OFF
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+test: WERROR = ON
 test: build unit-sanitized
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
