@@ -29,6 +29,14 @@ mxArray* keep(std::unique_ptr<mxArray> array) {
     return arrays.back().get();
 }
 
+mxArray* makeDouble(mwSize m, mwSize n, double fill) {
+    auto array = std::make_unique<mxArray>();
+    array->m = m;
+    array->n = n;
+    array->real.assign(m * n, fill);
+    return keep(std::move(array));
+}
+
 [[noreturn]] void endCall(std::string identifier, std::string text) {
     recorded.push_back(error(identifier, text));
     throw HostError{std::move(identifier), std::move(text)};
@@ -122,11 +130,7 @@ mxArray* emptyChar(mwSize rowCount, mwSize columnCount) {
 }
 
 mxArray* numeric(mwSize rowCount, mwSize columnCount) {
-    auto array = std::make_unique<mxArray>();
-    array->m = rowCount;
-    array->n = columnCount;
-    array->real.assign(rowCount * columnCount, 1.0);
-    return keep(std::move(array));
+    return makeDouble(rowCount, columnCount, 1.0);
 }
 
 CallResult call(int nlhs, const std::vector<const mxArray*>& arguments) {
@@ -220,9 +224,7 @@ mxArray* mxCreateCharMatrixFromStrings_730(mwSize m, const char** strings) {
 mxArray* mxCreateDoubleMatrix_730(mwSize m, mwSize n, mxComplexity complexity) {
     EXPECT_EQ(complexity, mxREAL);
     testhost::checkDimensions(m, n);
-    mxArray* array = testhost::numeric(m, n);
-    std::fill(array->real.begin(), array->real.end(), 0.0);
-    return array;
+    return testhost::makeDouble(m, n, 0.0);
 }
 
 double* mxGetPr(const mxArray* array) {

@@ -94,7 +94,7 @@ TEST_P(CallShapes, MessagesLibraryCallsAndSlots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryPoint, CallShapes, ::testing::ValuesIn(kShapes),
-[](const auto& info) { return caseName(info.param.label); });
+                         [](const auto& info) { return caseName(info.param.label); });
 
 using EntryPoint = GatewayTest;
 
