@@ -28,9 +28,16 @@ function varargout = TQ7(varargin)
 %                                           path and no file from the library
 %     warning "Not enough space. String is truncated."
 %                                           PATH longer than 1023 bytes
-%     warning "Comment has more than 256 lines; only the first 256 are returned."
-%     warning "Segments differ in length; missing values are NaN."
-%     warning "File has more than 999 segments; only the first 999 are returned."
+%   Warnings with an identifier, which warning('off', ID) silences:
+%     TQ7:tooManyCommentLines  "Comment has more than 256 lines; only the
+%                              first 256 are returned."
+%     TQ7:missingValues        "Segments differ in length; missing values
+%                              are NaN."  (a segment shorter than the last)
+%     TQ7:droppedValues        "Segments differ in length; values beyond the
+%                              last segment's length are dropped."  (a
+%                              segment longer than the last)
+%     TQ7:tooManySegments      "File has more than 999 segments; only the
+%                              first 999 are returned."
 %
 %   Example:
 %     [data, comment] = TQ7('run12.vok');

@@ -32,7 +32,8 @@ mxArray* buildCommentLines(char* comment) {
 
     mxArray* matrix = mxCreateCharMatrixFromStrings(toDimension(lineCount), lines);
     if (tooManyLines) {
-        mexWarnMsgTxt("Comment has more than 256 lines; only the first 256 are returned.");
+        mexWarnMsgIdAndTxt("TQ7:tooManyCommentLines",
+                           "Comment has more than 256 lines; only the first 256 are returned.");
     }
     return matrix;
 }

@@ -9,10 +9,23 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// Whether the name converts to wide text under the current locale. In the C
+// (POSIX) locale every byte is taken as the code point of its value, as the
+// Windows C runtime does, so every name converts; glibc's own C locale would
+// refuse each byte above 127.
+bool convertsToWide(const char* name) {
+    const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+    if (ctype != nullptr && (std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0)) {
+        return true;
+    }
+    return std::mbstowcs(nullptr, name, 0) != static_cast<std::size_t>(-1);
+}
 
 // `*` matches any run of bytes, `?` any one byte; every other byte itself.
 bool wildcardMatch(const char* pattern, const char* text) {
@@ -66,7 +79,7 @@ bool anyEntryMatches(const char* folder, const char* pattern) {
 }  // namespace
 
 bool pathExists(const char* name) {
-    if (name[0] == '\0' || std::mbstowcs(nullptr, name, 0) == static_cast<std::size_t>(-1)) {
+    if (name[0] == '\0' || !convertsToWide(name)) {
         return false;
     }
     const char* slash = std::strrchr(name, '/');

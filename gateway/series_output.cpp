@@ -9,6 +9,7 @@
 #include "datafile/prn_fields.h"
 #include "datafile/vokdll.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <new>
@@ -51,7 +52,8 @@ void fillRunningSum(Column& column, float start, float step) {
 
 struct SeriesMatrix {
     mxArray* matrix = nullptr;
-    bool shortColumns = false;
+    bool shortColumns = false;  // a column had fewer values than the matrix has rows
+    bool longColumns = false;   // a column had more, and lost the rest
     bool tableFull = false;
 };
 
@@ -90,16 +92,15 @@ SeriesMatrix copySeries(char* fileName) {
     const std::int32_t rowCount = prnPointCount(prn);
     result.matrix = mxCreateDoubleMatrix(toDimension(rowCount), toDimension(further + 2), mxREAL);
     double* data = mxGetPr(result.matrix);
+    const std::int32_t rows = std::max(rowCount, 0);
     std::size_t index = 0;
     for (Column& column : columns) {
-        for (std::int32_t m = 0; m < rowCount; ++m) {
-            if (m < column.count) {
-                data[index++] = column.values[m];
-            } else {
-                data[index++] = std::numeric_limits<double>::quiet_NaN();
-                result.shortColumns = true;
-            }
-        }
+        const std::int32_t kept = std::min(column.count, rows);
+        std::copy_n(column.values.get(), kept, data + index);
+        std::fill_n(data + index + kept, rows - kept, std::numeric_limits<double>::quiet_NaN());
+        index += static_cast<std::size_t>(rows);
+        result.shortColumns = result.shortColumns || kept < rows;
+        result.longColumns = result.longColumns || column.count > rows;
         column.values.reset();
     }
     return result;
@@ -112,10 +113,15 @@ mxArray* buildSeriesOutput(char* fileName) {
     // Given only now, after the columns are gone, so that a host which turns
     // warnings into errors finds nothing of ours left to release.
     if (series.tableFull) {
-        mexWarnMsgTxt("File has more than 999 segments; only the first 999 are returned.");
+        mexWarnMsgIdAndTxt("TQ7:tooManySegments",
+                           "File has more than 999 segments; only the first 999 are returned.");
     }
     if (series.shortColumns) {
-        mexWarnMsgTxt("Segments differ in length; missing values are NaN.");
+        mexWarnMsgIdAndTxt("TQ7:missingValues", "Segments differ in length; missing values are NaN.");
+    }
+    if (series.longColumns) {
+        mexWarnMsgIdAndTxt("TQ7:droppedValues",
+                           "Segments differ in length; values beyond the last segment's length are dropped.");
     }
     return series.matrix;
 }

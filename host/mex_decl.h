@@ -19,6 +19,7 @@ extern "C" {
 void mexErrMsgTxt(const char* message);
 void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...);
 void mexWarnMsgTxt(const char* message);
+void mexWarnMsgIdAndTxt(const char* identifier, const char* format, ...);
 
 bool mxIsChar(const mxArray* array);
 size_t mxGetM(const mxArray* array);

@@ -75,8 +75,10 @@ Message error(std::string identifier, std::string text) {
     return Message{Message::Kind::Error, std::move(identifier), std::move(text)};
 }
 
-Message warning(std::string text) {
-    return Message{Message::Kind::Warning, "", std::move(text)};
+Message warning(std::string text) { return warning("", std::move(text)); }
+
+Message warning(std::string identifier, std::string text) {
+    return Message{Message::Kind::Warning, std::move(identifier), std::move(text)};
 }
 
 void reset() {
@@ -196,6 +198,15 @@ void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...) {
 }
 
 void mexWarnMsgTxt(const char* message) { testhost::recorded.push_back(testhost::warning(message)); }
+
+void mexWarnMsgIdAndTxt(const char* identifier, const char* format, ...) {
+    char text[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    testhost::recorded.push_back(testhost::warning(identifier, text));
+}
 
 bool mxIsChar(const mxArray* array) { return testhost::checked(array)->type == mxArray::Class::Char; }
 size_t mxGetM(const mxArray* array) { return testhost::checked(array)->m; }

@@ -29,6 +29,7 @@ struct Message {
 
 Message error(std::string identifier, std::string text);
 Message warning(std::string text);
+Message warning(std::string identifier, std::string text);
 
 // Thrown by the host's error functions to end the call.
 struct HostError {

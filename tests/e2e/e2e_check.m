@@ -9,6 +9,15 @@ function e2e_check(got, want, label)
 end
 
 function text = show(value)
+  if (iscell(value))
+    parts = cellfun(@show, value, 'UniformOutput', false);
+    text = ['{' strjoin(parts, ', ') '}'];
+    return;
+  end
+  if (ischar(value) && rows(value) <= 1 && numel(value) <= 200 && all(value >= 32 & value < 127))
+    text = ['''' value ''''];
+    return;
+  end
   if (ischar(value))
     value = double(value);
   end

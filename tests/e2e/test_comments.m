@@ -50,7 +50,7 @@
 %! % At most 256 rows; more lines are dropped with a warning, and the data
 %! % of every segment is still returned.
 %! [folder, cleanup] = e2e_folder();
-%! too_many = 'Comment has more than 256 lines; only the first 256 are returned.';
+%! too_many = 'TQ7: Comment has more than 256 lines; only the first 256 are returned.';
 %! segments = "y 1 2\ny 3 4\ny 5 6\n";
 %! cases = {255, ''; 256, ''; 257, too_many; 300, too_many};
 %! for k = 1:rows(cases)

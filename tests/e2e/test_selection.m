@@ -139,8 +139,8 @@
 %! e2e_check({lastwarn(), err.identifier, err.message}, {cut, 'VokDll:OpenFile', 'TQ7: No file found.'}, 'cut missing, no library file');
 
 %!test
-%! % A UTF-8 file name is found under a UTF-8 locale; under the C locale it
-%! % does not convert and counts as missing.
+%! % A UTF-8 file name is found under a UTF-8 locale, and under the C locale,
+%! % where each byte of the name stands for itself.
 %! [folder, good, envfile, cleanup] = fixture();
 %! restore = e2e_env(envfile);
 %! name = e2e_write_vok(folder, ['caf' char([195 169]) '-' char([194 181]) '.vok'], "VOK 1\ncomment utf8\ny 3\n");
@@ -158,7 +158,10 @@
 %! unwind_protect
 %!   setenv('E2E_NAME', name);
 %!   [status, out] = run_child();
-%!   e2e_check({status, out}, {0, '<env>'}, 'C locale, UTF-8 name');
+%!   e2e_check({status, out}, {0, '<utf8>'}, 'C locale, UTF-8 name');
+%!   setenv('E2E_NAME', [name(1:end - 4) 'x.vok']);
+%!   [status, out] = run_child();
+%!   e2e_check({status, out}, {0, '<env>'}, 'C locale, missing non-ASCII name');
 %!   setenv('E2E_NAME', good);
 %!   [status, out] = run_child();
 %!   e2e_check({status, out}, {0, '<good>'}, 'C locale, ASCII name');

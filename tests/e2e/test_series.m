@@ -16,9 +16,11 @@
 
 %!test
 %! % X from start and step, or given; segments of differing lengths: the
-%! % last segment sets the row count, shorter columns are filled with NaN.
+%! % last segment sets the row count, shorter columns are filled with NaN,
+%! % longer ones lose their extra values; both are warned about.
 %! [folder, cleanup] = e2e_folder();
-%! nan_fill = 'Segments differ in length; missing values are NaN.';
+%! nan_fill = 'TQ7: Segments differ in length; missing values are NaN.';
+%! dropped = 'TQ7: Segments differ in length; values beyond the last segment''s length are dropped.';
 %! s = @(v) double(single(v));
 %! cases = {
 %!   "y 1 2 3\n",                          [0 1; 1 2; 2 3],                               ''
@@ -28,11 +30,12 @@
 %!   "step 0.1\ny 0.1 0.2 0.3\n",          [0 s(0.1); s(0.1) s(0.2); 2*s(0.1) s(0.3)],    ''
 %!   "y 1 2 3\nx 5 6 7\n",                 [5 1; 6 2; 7 3],                               ''
 %!   "x 1e-3 2.5e7\ny -7 .5\n",            [s(1e-3) -7; 2.5e7 0.5],                       ''
-%!   "y 1 2 3\ny 4 5\n",                   [0 1 4; 1 2 5],                                ''
-%!   "y 1 2\ny\n",                         zeros(0, 3),                                   ''
+%!   "y 1 2 3\ny 4 5\n",                   [0 1 4; 1 2 5],                                dropped
+%!   "y 1 2\ny\n",                         zeros(0, 3),                                   dropped
+%!   "y 1 2 3\ny 4\ny 5 6\n",              [0 1 4 5; 1 2 NaN 6],                          dropped
 %!   "y 1 2\ny 3 4 5\n",                   [0 1 3; 1 2 4; NaN NaN 5],                     nan_fill
 %!   "y 1 2 3\ny 4\ny 5 6 7\n",            [0 1 4 5; 1 2 NaN 6; 2 3 NaN 7],               nan_fill
-%!   "y 1 2\ny 3 4 5 6\ny 7 8 9\n",        [0 1 3 7; 1 2 4 8; NaN NaN 5 9],               nan_fill
+%!   "y 1 2\ny 3 4 5 6\ny 7 8 9\n",        [0 1 3 7; 1 2 4 8; NaN NaN 5 9],               dropped
 %!   "y\ny 1 2\n",                         [NaN NaN 1; NaN NaN 2],                        nan_fill
 %!   "x 5 6\ny 1 2\ny 3 4 5\n",            [5 1 3; 6 2 4; NaN NaN 5],                     nan_fill
 %!   "y inf -inf nan\n",                   [0 Inf; 1 -Inf; 2 NaN],                        ''
@@ -72,7 +75,7 @@
 %!test
 %! % At most 999 segments: the rest are dropped with a warning.
 %! [folder, cleanup] = e2e_folder();
-%! too_many = 'File has more than 999 segments; only the first 999 are returned.';
+%! too_many = 'TQ7: File has more than 999 segments; only the first 999 are returned.';
 %! cases = {998, ''; 999, ''; 1000, too_many; 1005, too_many};
 %! for k = 1:rows(cases)
 %!   count = cases{k, 1};

@@ -86,7 +86,7 @@ TEST_F(CommentLines, MoreThan256LinesKeepTheFirst256AndWarn) {
         ASSERT_FALSE(result.error.has_value());
         EXPECT_EQ(testhost::messages(),
                   (std::vector<testhost::Message>{testhost::warning(
-                      "Comment has more than 256 lines; only the first 256 are returned.")}));
+                      "TQ7:tooManyCommentLines", "Comment has more than 256 lines; only the first 256 are returned.")}));
         const Lines& lines = testhost::sourceStrings(result.outputs[1]);
         ASSERT_EQ(lines.size(), 256u);
         EXPECT_EQ(lines[255], bytes[0] == '\n' ? "" : "l255");

@@ -74,12 +74,17 @@ TEST_F(PathExists, EmptyNameNeverPasses) { EXPECT_FALSE(pathExists("")); }
 
 TEST_F(PathExists, NameMustConvertUnderTheCurrentLocale) {
     const std::string name = at("\xc3\xa9t\xc3\xa9.vok");
+    const std::string latin1 = folder->file("\xe9t\xe9.vok");
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
-    EXPECT_FALSE(pathExists(name.c_str())) << "bytes above 127 do not convert in the C locale";
+    for (const char* byteLocale : {"C", "POSIX"}) {
+        ASSERT_NE(std::setlocale(LC_ALL, byteLocale), nullptr);
+        EXPECT_TRUE(pathExists(name.c_str())) << byteLocale << ": each byte is its own code point";
+        EXPECT_TRUE(pathExists(latin1.c_str())) << byteLocale;
+        EXPECT_FALSE(pathExists(at("\xe9-missing.vok").c_str())) << byteLocale;
+    }
     ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
     EXPECT_TRUE(pathExists(name.c_str()));
-    EXPECT_FALSE(pathExists(at("\xff.vok").c_str())) << "not valid UTF-8";
+    EXPECT_FALSE(pathExists(latin1.c_str())) << "not valid UTF-8, so it does not convert";
     std::setlocale(LC_ALL, saved.c_str());
 }
 

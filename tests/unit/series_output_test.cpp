@@ -29,8 +29,12 @@ std::vector<std::vector<double>> matrixRows(const mxArray* m) {
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-const char kShortWarning[] = "Segments differ in length; missing values are NaN.";
-const char kFullWarning[] = "File has more than 999 segments; only the first 999 are returned.";
+const testhost::Message kMissingValues =
+    testhost::warning("TQ7:missingValues", "Segments differ in length; missing values are NaN.");
+const testhost::Message kDroppedValues = testhost::warning(
+    "TQ7:droppedValues", "Segments differ in length; values beyond the last segment's length are dropped.");
+const testhost::Message kTooManySegments =
+    testhost::warning("TQ7:tooManySegments", "File has more than 999 segments; only the first 999 are returned.");
 
 }  // namespace
 
@@ -100,10 +104,24 @@ TEST_F(SeriesOutput, NoPointsGiveAnEmptyMatrixWithAColumnPerSegment) {
     EXPECT_EQ(liveArrayAllocations(), before);
 }
 
-TEST_F(SeriesOutput, ShorterLaterSegmentCutsTheRows) {
+TEST_F(SeriesOutput, ShorterLastSegmentCutsTheRowsAndWarns) {
     const auto result = run(libraryFile({withX(Segment::series({1, 2, 3, 4}, true), 0, 1), Segment::series({5, 6})}), 1);
     EXPECT_EQ(matrixRows(result.outputs[0]), (std::vector<std::vector<double>>{{0, 1, 5}, {1, 2, 6}}));
-    EXPECT_TRUE(testhost::messages().empty());
+    EXPECT_EQ(testhost::messages(), (std::vector<testhost::Message>{kDroppedValues}));
+}
+
+TEST_F(SeriesOutput, ColumnsBothShorterAndLongerGiveBothWarnings) {
+    const auto before = liveArrayAllocations();
+    const auto result = run(libraryFile({withX(Segment::series({1, 2, 3}, true), 0, 1), Segment::series({4}, true),
+                                         Segment::series({5, 6})}),
+                            1);
+    const mxArray* m = result.outputs[0];
+    ASSERT_EQ(testhost::rows(m), 2u);
+    EXPECT_EQ(testhost::at(m, 1, 1), 2);
+    EXPECT_TRUE(std::isnan(testhost::at(m, 1, 2)));
+    EXPECT_EQ(testhost::at(m, 1, 3), 6);
+    EXPECT_EQ(testhost::messages(), (std::vector<testhost::Message>{kMissingValues, kDroppedValues}));
+    EXPECT_EQ(liveArrayAllocations(), before);
 }
 
 TEST_F(SeriesOutput, LongerLaterSegmentFillsMissingValuesWithNaNAndWarns) {
@@ -116,7 +134,7 @@ TEST_F(SeriesOutput, LongerLaterSegmentFillsMissingValuesWithNaNAndWarns) {
     EXPECT_TRUE(std::isnan(testhost::at(m, 2, 0)));
     EXPECT_TRUE(std::isnan(testhost::at(m, 2, 1)));
     EXPECT_EQ(testhost::at(m, 2, 2), 7);
-    EXPECT_EQ(testhost::messages(), (std::vector<testhost::Message>{testhost::warning(kShortWarning)}));
+    EXPECT_EQ(testhost::messages(), (std::vector<testhost::Message>{kMissingValues}));
     EXPECT_EQ(liveArrayAllocations(), before);
 }
 
@@ -157,7 +175,7 @@ TEST_F(SeriesOutput, AFullColumnTableStopsOpeningAndWarns) {
         EXPECT_EQ(testhost::at(result.outputs[0], 0, static_cast<mwSize>(kept)), kept - 1);
         EXPECT_EQ(openedSegments().size(), static_cast<std::size_t>(kept));
         EXPECT_EQ(openedSegments().back(), kept - 1);
-        const auto expected = total > 999 ? std::vector<testhost::Message>{testhost::warning(kFullWarning)}
+        const auto expected = total > 999 ? std::vector<testhost::Message>{kTooManySegments}
                                           : std::vector<testhost::Message>{};
         EXPECT_EQ(testhost::messages(), expected) << total;
         EXPECT_EQ(liveArrayAllocations(), before);
