@@ -13,7 +13,7 @@ WERROR ?= OFF
 all: build
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh core
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ7_WERROR=$(WERROR)

@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing TQ7 need. Packages
-# already installed are skipped; when nothing is missing, nothing is run.
-# Not root: the install goes through sudo, or the exact command is printed.
+# Installs the Debian packages that building and testing TQ7 need, by group:
+#   core      the Linux build, the unit tier and the Octave tier (default)
+#   windows   the cross build and the Windows tiers under Wine
+#   clang     clang with its sanitizer and libFuzzer runtimes
+#   bench     Google Benchmark
+# Packages already installed are skipped; when nothing is missing, nothing is
+# run. Not root: the install goes through sudo, or the exact command is printed.
 set -euo pipefail
 
-packages=(cmake make g++ googletest libgtest-dev libgmock-dev octave octave-dev)
+declare -A groups=(
+    [core]="cmake make g++ googletest libgtest-dev libgmock-dev octave octave-dev"
+    [windows]="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 clang llvm"
+    [clang]="clang llvm libclang-rt-14-dev"
+    [bench]="libbenchmark-dev"
+)
+
+[ $# -gt 0 ] || set -- core
+packages=()
+for group in "$@"; do
+    if [ -z "${groups[$group]+set}" ]; then
+        echo "install-deps.sh: unknown group '$group' (known: ${!groups[*]})" >&2
+        exit 2
+    fi
+    read -r -a list <<<"${groups[$group]}"
+    packages+=("${list[@]}")
+done
 
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
+        case " ${missing[*]-} " in *" $package "*) ;; *) missing+=("$package") ;; esac
     fi
 done
 if [ ${#missing[@]} -eq 0 ]; then
