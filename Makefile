@@ -1,14 +1,17 @@
 # Two commands for a new machine:
 #   make demo   installs what is missing, builds, installs into build/install
 #               and shows TQ7 on an example file in octave-cli
-#   make test   installs what is missing, builds and runs every test tier
+#   make test   installs what is missing, builds and runs every test tier,
+#               the Windows build under Wine included (make windows)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+WINDOWS_BUILD ?= build-windows
+WINDOWS_PREFIX ?= $(WINDOWS_BUILD)/install
 PREFIX ?= $(BUILD)/install
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
 
-.PHONY: all deps build install test unit-sanitized demo clean
+.PHONY: all deps build install test unit-sanitized windows demo clean
 
 all: build
 
@@ -31,8 +34,22 @@ unit-sanitized: deps
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+# The Windows module, cross-built with MinGW-w64: the unit tier and the
+# Windows end-to-end tier run under Wine, in a prefix inside the build, whose
+# server is ended afterwards. Installs TQ7.mexw64, TQ7.m and VokDll.dll into
+# WINDOWS_PREFIX.
+windows:
+	@scripts/install-deps.sh windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ7_WERROR=$(WERROR)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	status=0; ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
+	  WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wineprefix /usr/lib/wine/wineserver -k 2>/dev/null || true; \
+	  exit $$status
+	cmake --install $(WINDOWS_BUILD) --prefix $(WINDOWS_PREFIX)
+
 test: WERROR = ON
-test: build unit-sanitized
+test: build unit-sanitized windows
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 demo: install
@@ -41,4 +58,4 @@ demo: install
 	  disp('Installed in $(abspath $(PREFIX)); try: help TQ7')"
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)

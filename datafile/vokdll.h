@@ -13,11 +13,19 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#if defined(_WIN32)
-#  if defined(VOKDLL_BUILDING)
-#    define VOKDLL_API __declspec(dllexport)
-#  else
+// VOKDLL_STATIC: the library is linked into the same image (the unit tier's
+// fake), so nothing is imported. A MinGW build of the stand-in names its
+// exports in a module-definition file instead, under the decorated names of
+// the closed library, so that it exports nothing else.
+#if defined(VOKDLL_STATIC)
+#  define VOKDLL_API
+#elif defined(_WIN32)
+#  if !defined(VOKDLL_BUILDING)
 #    define VOKDLL_API __declspec(dllimport)
+#  elif defined(__MINGW32__)
+#    define VOKDLL_API
+#  else
+#    define VOKDLL_API __declspec(dllexport)
 #  endif
 #elif defined(VOKDLL_BUILDING)
 #  define VOKDLL_API __attribute__((visibility("default")))

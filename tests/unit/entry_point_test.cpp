@@ -1,6 +1,7 @@
 // The entry point: call shapes, its messages, the choice of the file name and
 // the library's flag at the open.
 #include "support/gateway_fixture.h"
+#include "support/platform.h"
 #include "support/temp_folder.h"
 
 #include <clocale>
@@ -202,9 +203,13 @@ TEST_F(Names, CutNameThatExistsEndsWithNoFileFound) {
 
 TEST_F(Names, MultibyteNameThatFitsTheBufferIsNotCut) {
     // Ten characters, eleven bytes in the narrow encoding: it fits in 1024.
+    // On POSIX the name converts under a UTF-8 locale; on Windows the C
+    // runtime's C locale converts every byte.
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
-    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    if (!testplatform::kWindows) {
+        ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    }
     const std::string file = folder.file("\xc3\xa9tude.vok");
     std::u16string units;
     for (const char c : folder.path() + "/") {

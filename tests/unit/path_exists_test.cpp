@@ -1,5 +1,6 @@
 // The existence test against real files in a temporary folder.
 #include "gateway/gateway.h"
+#include "support/platform.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <clocale>
 
 namespace {
+
+using testplatform::kWindows;
 
 class PathExists : public ::testing::Test {
 protected:
@@ -17,7 +20,9 @@ protected:
         folder->file("dir/[ab].vok");
         folder->file("dir/notes.txt");
         folder->folder("dir/sub");
-        folder->file("w*/a.vok");  // a folder whose name holds a wildcard character
+        if (!kWindows) {
+            folder->file("w*/a.vok");  // a folder whose name holds a wildcard character
+        }
         folder->file("\xc3\xa9t\xc3\xa9.vok");
     }
     static void TearDownTestSuite() {
@@ -30,37 +35,55 @@ protected:
 
 TempFolder* PathExists::folder = nullptr;
 
+// The answer of the existence test on each platform. The Windows answers are
+// those of FindFirstFileW as Wine gives them.
 struct NameCase {
     const char* relative;
-    bool passes;
+    bool posix;
+    bool windows;
 };
 
 TEST_F(PathExists, FilesFoldersAndPatterns) {
     const NameCase cases[] = {
-        {"dir/alpha.vok", true},
-        {"dir", true},
-        {"dir/sub", true},
-        {"dir/missing.vok", false},
-        {"missing/alpha.vok", false},
-        {"dir/*.vok", true},
-        {"dir/a?c.vok", true},
-        {"dir/*", true},
-        {"dir/al*k", true},
-        {"dir/*.xyz", false},
-        {"dir/??.vok", false},
-        {"dir/abc.vok?", false},
-        {"d*/alpha.vok", false},   // a wildcard in a folder component never matches
-        {"d?r/*.vok", false},
-        {"w*/a.vok", false},
-        {"w*/*.vok", false},
-        {"dir/[ab].vok", true},    // brackets are literal
-        {"dir/[ab]*", true},
-        {"dir/[a]*", false},       // no character classes
-        {"dir/\\*", false},        // backslash is literal, not an escape
-        {"nowhere/*.vok", false},
+        {"dir/alpha.vok", true, true},
+        {"dir", true, true},
+        {"dir/sub", true, true},
+        {"dir/missing.vok", false, false},
+        {"missing/alpha.vok", false, false},
+        {"dir/*.vok", true, true},
+        {"dir/a?c.vok", true, true},
+        {"dir/*", true, true},
+        {"dir/*.*", true, true},
+        {"dir/al*k", true, true},
+        {"dir/*.xyz", false, false},
+        {"dir/??.vok", false, false},
+        {"dir/abc.vok?", false, false},
+        {"d*/alpha.vok", false, false},  // a wildcard in a folder component never matches
+        {"d?r/*.vok", false, false},
+        {"w*/a.vok", false, false},
+        {"w*/*.vok", false, false},
+        {"dir/[ab].vok", true, true},  // brackets are literal
+        {"dir/[ab]*", true, true},
+        {"dir/[a]*", false, false},  // no character classes
+        {"nowhere/*.vok", false, false},
+        // Where Windows differs: names are matched without regard to case,
+        // trailing dots are dropped, a backslash separates folders, and
+        // device names name devices in every folder.
+        {"DIR/ALPHA.VOK", false, true},
+        {"dir/Alpha.Vok", false, true},
+        {"dir/*.VOK", false, true},
+        {"dir/alpha.vok.", false, true},
+        {"dir.", false, true},
+        {"dir\\alpha.vok", false, true},
+        {"dir\\*", false, true},
+        {"NUL", false, true},
+        {"dir/nul", false, true},
+        {"dir/", true, false},
+        {"dir/alpha.vok/", false, false},
+        {"dir/ALPHA~1.VOK", false, false},  // no short names
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(pathExists(at(c.relative).c_str()), c.passes) << c.relative;
+        EXPECT_EQ(pathExists(at(c.relative).c_str()), kWindows ? c.windows : c.posix) << c.relative;
     }
 }
 
@@ -76,26 +99,40 @@ TEST_F(PathExists, NameMustConvertUnderTheCurrentLocale) {
     const std::string name = at("\xc3\xa9t\xc3\xa9.vok");
     const std::string latin1 = folder->file("\xe9t\xe9.vok");
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    for (const char* byteLocale : {"C", "POSIX"}) {
-        ASSERT_NE(std::setlocale(LC_ALL, byteLocale), nullptr);
-        EXPECT_TRUE(pathExists(name.c_str())) << byteLocale << ": each byte is its own code point";
-        EXPECT_TRUE(pathExists(latin1.c_str())) << byteLocale;
-        EXPECT_FALSE(pathExists(at("\xe9-missing.vok").c_str())) << byteLocale;
-    }
-    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    // In the C locale each byte is the code point of its value: every name
+    // converts.
+    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
     EXPECT_TRUE(pathExists(name.c_str()));
-    EXPECT_FALSE(pathExists(latin1.c_str())) << "not valid UTF-8, so it does not convert";
+    EXPECT_TRUE(pathExists(latin1.c_str()));
+    EXPECT_FALSE(pathExists(at("\xe9-missing.vok").c_str()));
+    if (!kWindows) {
+        ASSERT_NE(std::setlocale(LC_ALL, "POSIX"), nullptr);
+        EXPECT_TRUE(pathExists(name.c_str()));
+        EXPECT_TRUE(pathExists(latin1.c_str()));
+        ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+        EXPECT_TRUE(pathExists(name.c_str()));
+        EXPECT_FALSE(pathExists(latin1.c_str())) << "not valid UTF-8, so it does not convert";
+    } else {
+        // The ANSI code page, as a program that sets its locale from the
+        // system has it. 0x80 is the euro sign there, U+0080 in the C locale.
+        const std::string euro = folder->file("\x80.vok");
+        ASSERT_NE(std::setlocale(LC_ALL, ".1252"), nullptr);
+        EXPECT_TRUE(pathExists(latin1.c_str()));
+        EXPECT_FALSE(pathExists(euro.c_str())) << "created as U+0080, looked for as the euro sign";
+        ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+        EXPECT_TRUE(pathExists(euro.c_str()));
+    }
     std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST_F(PathExists, LeavesNoDescriptorOpen) {
-    const int before = openDescriptorCount();
+    const int before = openHandleCount();
     const std::string names[] = {at("dir/*.vok"), at("dir/*.xyz"), at("dir/alpha.vok"), at("nowhere/*"),
                                  at("dir/missing")};
     for (int i = 0; i < 3000; ++i) {
         pathExists(names[i % 5].c_str());
     }
-    EXPECT_EQ(openDescriptorCount(), before);
+    EXPECT_EQ(openHandleCount(), before);
 }
 
 }  // namespace

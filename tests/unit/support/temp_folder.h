@@ -1,4 +1,10 @@
-// A temporary folder for tests that need real files, removed afterwards.
+// A temporary folder for tests that need real files, removed afterwards, and
+// the count of the process's open handles.
+//
+// Names are narrow text, as the gateway sees them. On Windows each name is
+// made wide the way the gateway's existence test converts it (the C
+// runtime's current locale), so that a file created here is the file that
+// the same bytes name there.
 #ifndef TQ7_TESTS_TEMP_FOLDER_H
 #define TQ7_TESTS_TEMP_FOLDER_H
 
@@ -20,7 +26,8 @@ private:
     std::string path_;
 };
 
-// Number of file descriptors this process holds open.
-int openDescriptorCount();
+// Number of file descriptors (POSIX) or kernel handles (Windows) this
+// process holds open.
+int openHandleCount();
 
 #endif

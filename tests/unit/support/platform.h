@@ -1,0 +1,29 @@
+// What the unit tests' support needs of the platform: a fresh temporary
+// folder, the file-system path that a narrow name stands for, and the count
+// of open handles. One implementation per platform.
+#ifndef TQ7_TESTS_PLATFORM_H
+#define TQ7_TESTS_PLATFORM_H
+
+#include <filesystem>
+#include <string>
+
+namespace testplatform {
+
+#if defined(_WIN32)
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
+
+// Creates a new, empty folder below the system's temporary folder and
+// returns its name in narrow text.
+std::string makeTempFolder();
+
+// The path that the narrow name stands for, as the gateway would see it.
+std::filesystem::path nativePath(const std::string& name);
+
+int openHandleCount();
+
+}  // namespace testplatform
+
+#endif

@@ -1,0 +1,58 @@
+// The Windows host of our own, as its two DLLs export it: the host API of
+// host/mex_decl.h, which the module imports, plus what the runner needs to
+// make arguments, read results, call a module and read its messages.
+//
+// libmx.dll owns every array. Arrays that a module makes during a call and
+// does not return are destroyed when the call ends, as MATLAB does; the
+// arguments and the returned arrays belong to the runner, which destroys
+// them. libmex.dll owns the record of messages and the call itself: an
+// error ends the call with a jump back into tq7hostCall, as a C host does,
+// without unwinding the module's frames.
+#ifndef TQ7_WINHOST_HOST_API_H
+#define TQ7_WINHOST_HOST_API_H
+
+#include "host/mex_decl.h"
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef char16_t mxChar;
+typedef void (*MexFunction)(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+
+// libmx.dll: the arrays.
+mxArray* mxCreateCharArray_730(mwSize ndim, const mwSize* dims);
+mxArray* mxCreateDoubleScalar(double value);
+void mxDestroyArray(mxArray* array);
+bool mxIsDouble(const mxArray* array);
+size_t mxGetNumberOfElements(const mxArray* array);
+mxChar* mxGetChars(const mxArray* array);
+// Arrays alive now, made by anyone.
+size_t tq7hostLiveArrays(void);
+// Called with an identifier and a text when an array cannot be made; it
+// must not return. libmex.dll installs it.
+void tq7hostSetFailure(void (*fail)(const char* identifier, const char* text));
+// Between these two, every array made is the call's; the end destroys those
+// that are not among `keep`, or all of them when `keep` is null.
+void tq7hostBeginCall(void);
+void tq7hostEndCall(mxArray* const* keep, size_t count);
+
+// libmex.dll: the call and its messages.
+enum { TQ7HOST_WARNING = 0, TQ7HOST_ERROR = 1 };
+// Calls the module's entry point. Returns 0 when it returned, 1 when an
+// error ended the call (the output slots are then cleared), 2 when a C++
+// exception left it.
+int tq7hostCall(MexFunction entry, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+size_t tq7hostMessageCount(void);
+// Message i: its kind, identifier ("" when none) and text, valid until the
+// next tq7hostClearMessages.
+int tq7hostMessage(size_t i, const char** identifier, const char** text);
+void tq7hostClearMessages(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

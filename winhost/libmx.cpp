@@ -1,0 +1,194 @@
+// libmx.dll of our Windows host: the arrays, in MATLAB's 64-bit-dimension
+// ABI. Character data is UTF-16, as MATLAB keeps it; narrow text is in the
+// process's ANSI code page, as MATLAB's mxGetString writes it.
+#include "winhost/host_api.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+struct mxArray_tag {
+    bool isChar = false;
+    mwSize m = 0;
+    mwSize n = 0;
+    double* real = nullptr;  // calloc'ed, m * n values
+    std::vector<mxChar> chars;
+};
+
+namespace {
+
+// Largest element count this host makes: a request above it ends the call.
+constexpr mwSize kMaxElements = mwSize{1} << 32;
+
+std::set<mxArray*>& live() {
+    static std::set<mxArray*> arrays;
+    return arrays;
+}
+std::set<mxArray*>* callArrays = nullptr;
+void (*failure)(const char*, const char*) = nullptr;
+
+[[noreturn]] void fail(const char* identifier, const char* text) {
+    if (failure != nullptr) {
+        failure(identifier, text);
+    }
+    std::abort();
+}
+
+mxArray* track(mxArray* array) {
+    live().insert(array);
+    if (callArrays != nullptr) {
+        callArrays->insert(array);
+    }
+    return array;
+}
+
+bool fits(mwSize m, mwSize n) { return m <= kMaxElements && n <= kMaxElements && (m == 0 || n <= kMaxElements / m); }
+
+std::wstring widen(const char* text) {
+    const int length = static_cast<int>(std::char_traits<char>::length(text));
+    if (length == 0) {
+        return {};
+    }
+    const int count = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(count), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, length, wide.data(), count);
+    return wide;
+}
+
+std::string narrow(const std::vector<mxChar>& chars) {
+    if (chars.empty()) {
+        return {};
+    }
+    const auto* wide = reinterpret_cast<const wchar_t*>(chars.data());
+    const int length = static_cast<int>(chars.size());
+    const int count = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(count), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, length, bytes.data(), count, nullptr, nullptr);
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" {
+
+void tq7hostSetFailure(void (*handler)(const char*, const char*)) { failure = handler; }
+
+void tq7hostBeginCall(void) {
+    delete callArrays;
+    callArrays = new std::set<mxArray*>;
+}
+
+void tq7hostEndCall(mxArray* const* keep, size_t count) {
+    std::set<mxArray*>* made = callArrays;
+    callArrays = nullptr;
+    if (made == nullptr) {
+        return;
+    }
+    for (size_t i = 0; keep != nullptr && i < count; ++i) {
+        made->erase(keep[i]);
+    }
+    for (mxArray* array : *made) {
+        mxDestroyArray(array);
+    }
+    delete made;
+}
+
+size_t tq7hostLiveArrays(void) { return live().size(); }
+
+bool mxIsChar(const mxArray* array) { return array->isChar; }
+bool mxIsDouble(const mxArray* array) { return !array->isChar; }
+size_t mxGetM(const mxArray* array) { return array->m; }
+size_t mxGetN(const mxArray* array) { return array->n; }
+size_t mxGetNumberOfElements(const mxArray* array) { return array->m * array->n; }
+double* mxGetPr(const mxArray* array) { return array->isChar ? nullptr : array->real; }
+mxChar* mxGetChars(const mxArray* array) {
+    return array->isChar ? const_cast<mxChar*>(array->chars.data()) : nullptr;
+}
+
+mxArray* mxCreateDoubleMatrix_730(mwSize m, mwSize n, mxComplexity complexity) {
+    if (complexity != mxREAL) {
+        fail("TQ7Host:complex", "Only real matrices are made by this host.");
+    }
+    if (!fits(m, n)) {
+        fail("MATLAB:array:SizeLimitExceeded", "Requested array exceeds the maximum possible variable size.");
+    }
+    auto* array = new mxArray;
+    array->m = m;
+    array->n = n;
+    if (m * n > 0) {
+        array->real = static_cast<double*>(std::calloc(m * n, sizeof(double)));
+        if (array->real == nullptr) {
+            delete array;
+            fail("MATLAB:nomem", "Out of memory.");
+        }
+    }
+    return track(array);
+}
+
+mxArray* mxCreateDoubleScalar(double value) {
+    mxArray* array = mxCreateDoubleMatrix_730(1, 1, mxREAL);
+    array->real[0] = value;
+    return array;
+}
+
+mxArray* mxCreateCharArray_730(mwSize ndim, const mwSize* dims) {
+    const mwSize m = ndim > 0 ? dims[0] : 0;
+    const mwSize n = ndim > 1 ? dims[1] : 1;
+    if (ndim != 2 || !fits(m, n)) {
+        fail("TQ7Host:charArray", "This host makes two-dimensional char arrays only.");
+    }
+    auto* array = new mxArray;
+    array->isChar = true;
+    array->m = m;
+    array->n = n;
+    array->chars.assign(m * n, u'\0');
+    return track(array);
+}
+
+mxArray* mxCreateCharMatrixFromStrings_730(mwSize m, const char** strings) {
+    if (!fits(m, 1)) {
+        fail("MATLAB:array:SizeLimitExceeded", "Requested array exceeds the maximum possible variable size.");
+    }
+    std::vector<std::wstring> rows;
+    mwSize width = 0;
+    for (mwSize i = 0; i < m; ++i) {
+        rows.push_back(widen(strings[i]));
+        width = rows.back().size() > width ? rows.back().size() : width;
+    }
+    const mwSize dims[2] = {m, width};
+    mxArray* array = mxCreateCharArray_730(2, dims);
+    for (mwSize i = 0; i < m; ++i) {
+        for (mwSize j = 0; j < width; ++j) {
+            array->chars[j * m + i] = j < rows[i].size() ? static_cast<mxChar>(rows[i][j]) : u' ';
+        }
+    }
+    return array;
+}
+
+int mxGetString_730(const mxArray* array, char* buffer, mwSize limit) {
+    if (!array->isChar || limit == 0) {
+        return 1;
+    }
+    const std::string text = narrow(array->chars);
+    const mwSize kept = text.size() < limit - 1 ? text.size() : limit - 1;
+    text.copy(buffer, kept);
+    buffer[kept] = '\0';
+    return kept == text.size() ? 0 : 1;
+}
+
+void mxDestroyArray(mxArray* array) {
+    if (array == nullptr || live().erase(array) == 0) {
+        return;
+    }
+    if (callArrays != nullptr) {
+        callArrays->erase(array);
+    }
+    std::free(array->real);
+    delete array;
+}
+
+}  // extern "C"

@@ -1,0 +1,477 @@
+// End-to-end tests of the installed Windows module in our own host: the
+// runner loads TQ7.mexw64 from the installed folder as MATLAB does (by full
+// path, with VokDll.dll found beside it), calls mexFunction through
+// libmex.dll and checks what comes back against .vok files read by the
+// stand-in library. --installed=FOLDER names the installed folder and
+// --examples=FOLDER the examples; both may use / or \.
+#include "winhost/host_api.h"
+
+#include "support/temp_folder.h"
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+using Lines = std::vector<std::string>;
+
+struct Message {
+    int kind;
+    std::string identifier;
+    std::string text;
+    bool operator==(const Message&) const = default;
+};
+
+Message warning(std::string identifier, std::string text) {
+    return {TQ7HOST_WARNING, std::move(identifier), std::move(text)};
+}
+Message error(std::string identifier, std::string text) {
+    return {TQ7HOST_ERROR, std::move(identifier), std::move(text)};
+}
+
+void PrintTo(const Message& m, std::ostream* os) {
+    *os << (m.kind == TQ7HOST_ERROR ? "error" : "warning") << " [" << m.identifier << "] " << m.text;
+}
+
+const Message kTruncated = warning("", "Not enough space. String is truncated.");
+const Message kNoFile = error("VokDll:OpenFile", "No file found.");
+
+std::string installedFolder;
+std::string examplesFolder;
+
+std::wstring windowsPath(const std::string& path) {
+    std::wstring wide;
+    for (const char c : path) {
+        wide += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
+    }
+    return wide;
+}
+
+// The installed module, loaded once for the whole run.
+MexFunction entryPoint() {
+    static MexFunction entry = [] {
+        const std::wstring module = windowsPath(installedFolder + "/TQ7.mexw64");
+        // LOAD_WITH_ALTERED_SEARCH_PATH: the module's own folder is searched
+        // first for the DLLs it imports, so VokDll.dll is taken from beside it.
+        HMODULE handle = LoadLibraryExW(module.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (handle == nullptr) {
+            ADD_FAILURE() << "cannot load the module, error " << GetLastError();
+            return MexFunction{nullptr};
+        }
+        return reinterpret_cast<MexFunction>(reinterpret_cast<void*>(GetProcAddress(handle, "mexFunction")));
+    }();
+    return entry;
+}
+
+void setLibraryFile(const std::string& value) { _putenv_s("VOKDLL_FILE", value.c_str()); }
+
+mxArray* text(const std::string& bytes) {
+    const mwSize dims[2] = {1, bytes.size()};
+    mxArray* array = mxCreateCharArray_730(2, dims);
+    for (std::size_t j = 0; j < bytes.size(); ++j) {
+        // Each byte as the character of the same code in the ANSI code page;
+        // for the names used here (ASCII and Latin-1 letters) that is its value.
+        mxGetChars(array)[j] = static_cast<mxChar>(static_cast<unsigned char>(bytes[j]));
+    }
+    return array;
+}
+
+mxArray* charArray(mwSize m, mwSize n) {
+    const mwSize dims[2] = {m, n};
+    mxArray* array = mxCreateCharArray_730(2, dims);
+    for (mwSize k = 0; k < m * n; ++k) {
+        mxGetChars(array)[k] = u'a';
+    }
+    return array;
+}
+
+struct Outcome {
+    int status = 0;
+    std::vector<Message> messages;
+    bool hasData = false;
+    Rows data;
+    bool hasComment = false;
+    Lines comment;
+    bool slotsBeyondUntouched = true;
+};
+
+Rows rowsOf(const mxArray* array) {
+    const std::size_t m = mxGetM(array);
+    const std::size_t n = mxGetN(array);
+    Rows rows(m, std::vector<double>(n));
+    for (std::size_t j = 0; j < n; ++j) {
+        for (std::size_t i = 0; i < m; ++i) {
+            rows[i][j] = mxGetPr(array)[j * m + i];
+        }
+    }
+    return rows;
+}
+
+Lines linesOf(const mxArray* array) {
+    const std::size_t m = mxGetM(array);
+    const std::size_t n = mxGetN(array);
+    Lines lines(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        std::wstring wide;
+        for (std::size_t j = 0; j < n; ++j) {
+            wide += static_cast<wchar_t>(mxGetChars(array)[j * m + i]);
+        }
+        const int count = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                              nullptr, nullptr);
+        lines[i].resize(static_cast<std::size_t>(count));
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), lines[i].data(), count,
+                            nullptr, nullptr);
+        lines[i].erase(lines[i].find_last_not_of(' ') + 1);
+    }
+    return lines;
+}
+
+// One call of TQ7 with `nlhs` outputs. The arguments are consumed: they and
+// the outputs are destroyed once read, so that a run leaves no array behind.
+Outcome call(int nlhs, std::vector<mxArray*> arguments = {}) {
+    Outcome outcome;
+    const MexFunction entry = entryPoint();
+    if (entry == nullptr) {
+        ADD_FAILURE() << "no module";
+        return outcome;
+    }
+    const std::size_t slots = nlhs > 1 ? static_cast<std::size_t>(nlhs) : 1;
+    constexpr std::size_t kGuards = 4;
+    mxArray* const guard = reinterpret_cast<mxArray*>(&outcome);
+    std::vector<mxArray*> plhs(slots + kGuards, guard);
+    std::fill_n(plhs.begin(), slots, nullptr);
+    std::vector<const mxArray*> prhs(arguments.begin(), arguments.end());
+
+    tq7hostClearMessages();
+    outcome.status = tq7hostCall(entry, nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
+    for (std::size_t i = 0; i < tq7hostMessageCount(); ++i) {
+        const char* identifier = nullptr;
+        const char* message = nullptr;
+        const int kind = tq7hostMessage(i, &identifier, &message);
+        outcome.messages.push_back({kind, identifier, message});
+    }
+    for (std::size_t k = slots; k < plhs.size(); ++k) {
+        outcome.slotsBeyondUntouched = outcome.slotsBeyondUntouched && plhs[k] == guard;
+    }
+    if (plhs[0] != nullptr) {
+        outcome.hasData = true;
+        EXPECT_TRUE(mxIsDouble(plhs[0]));
+        outcome.data = rowsOf(plhs[0]);
+    }
+    if (slots > 1 && plhs[1] != nullptr) {
+        outcome.hasComment = true;
+        EXPECT_TRUE(mxIsChar(plhs[1]));
+        outcome.comment = linesOf(plhs[1]);
+    }
+    for (std::size_t k = 0; k < slots; ++k) {
+        mxDestroyArray(plhs[k]);
+    }
+    for (mxArray* argument : arguments) {
+        mxDestroyArray(argument);
+    }
+    return outcome;
+}
+
+Lines commentOf(std::vector<mxArray*> arguments) { return call(2, std::move(arguments)).comment; }
+
+std::string examples(const std::string& name) { return examplesFolder + "/" + name; }
+
+class ModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(entryPoint(), nullptr);
+        setLibraryFile("");
+    }
+    void TearDown() override { setLibraryFile(""); }
+};
+
+// The VOK file whose comment is `comment` and whose one segment is (1 2).
+std::string vok(const std::string& comment) { return "VOK 1\ncomment " + comment + "\ny 1 2\n"; }
+
+}  // namespace
+
+TEST_F(ModuleTest, ExamplesGiveTheirDataAndComments) {
+    const Outcome run12 = call(2, {text(examples("run12.vok"))});
+    EXPECT_EQ(run12.status, 0);
+    EXPECT_EQ(run12.messages, std::vector<Message>{});
+    EXPECT_EQ(run12.data, (Rows{{0.5, 1, 10, 100}, {0.75, 2, 20, 200}, {1, 3, 30, 300}, {1.25, 4, 40, 400}}));
+    EXPECT_EQ(run12.comment, (Lines{"Run 12, detector A", "", "Operator: night shift"}));
+
+    const Outcome explicitX = call(2, {text(examples("explicit_x.vok"))});
+    EXPECT_EQ(explicitX.data, (Rows{{7, 1, -1}, {8, 2, -2}, {9, 3, -3}, {10, 4, -4}}));
+    EXPECT_EQ(explicitX.comment, Lines{"Explicit X values"});
+
+    const Outcome grid = call(2, {text(examples("grid.vok"))});
+    EXPECT_EQ(grid.data, (Rows{{0, 1, 2, 3}, {10, 11, 12, 13}, {20, 21, 22, 23}}));
+    EXPECT_EQ(grid.comment, Lines{"Calibration grid"});
+}
+
+TEST_F(ModuleTest, OutputSlotsFollowTheOutputCount) {
+    for (const int nlhs : {0, 1, 2}) {
+        const Outcome outcome = call(nlhs, {text(examples("grid.vok"))});
+        EXPECT_EQ(outcome.status, 0) << nlhs;
+        EXPECT_TRUE(outcome.hasData) << nlhs;
+        EXPECT_EQ(outcome.hasComment, nlhs == 2) << nlhs;
+        EXPECT_TRUE(outcome.slotsBeyondUntouched) << nlhs;
+    }
+    // No argument: more than two outputs are not refused, and only two are filled.
+    TempFolder folder;
+    setLibraryFile(folder.file("env.vok", vok("env")));
+    const Outcome three = call(3);
+    EXPECT_EQ(three.status, 0);
+    EXPECT_EQ(three.comment, Lines{"env"});
+    EXPECT_TRUE(three.slotsBeyondUntouched);
+}
+
+TEST_F(ModuleTest, TheArgumentOrTheLibrarysFile) {
+    TempFolder folder;
+    const std::string good = folder.file("data/good.vok", vok("good"));
+    folder.file("data/a-first.vok", vok("first"));
+    folder.file("data/notes.txt", "not data");
+    setLibraryFile(folder.file("env.vok", vok("env")));
+    const std::string data = folder.path() + "/data";
+
+    struct Case {
+        const char* label;
+        std::vector<mxArray*> arguments;
+        Lines comment;
+    };
+    const Case cases[] = {
+        {"no argument", {}, {"env"}},
+        {"existing file", {text(good)}, {"good"}},
+        {"two arguments", {text(good), text(good)}, {"env"}},
+        {"numeric", {mxCreateDoubleScalar(42)}, {"env"}},
+        {"1x0 char", {charArray(1, 0)}, {"env"}},
+        {"0x0 char", {charArray(0, 0)}, {"env"}},
+        {"two-row char", {charArray(2, 5)}, {"env"}},
+        {"missing file", {text(data + "/missing.vok")}, {"env"}},
+        {"folder", {text(data)}, {"VokDll: " + data + ": not a regular file"}},
+        {"* pattern", {text(data + "/*.vok")}, {"first"}},
+        {"? pattern", {text(data + "/g??d.vok")}, {"good"}},
+        {"pattern matching nothing", {text(data + "/*.dat")}, {"env"}},
+        {"? for a missing byte", {text(data + "/g?d.vok")}, {"env"}},
+        {"wildcard in a folder", {text(folder.path() + "/d*/good.vok")}, {"env"}},
+        {"backslashes", {text(folder.path() + "\\data\\good.vok")}, {"good"}},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = call(2, c.arguments);
+        EXPECT_EQ(outcome.status, 0) << c.label;
+        EXPECT_TRUE(outcome.messages.empty()) << c.label;
+        EXPECT_EQ(outcome.comment, c.comment) << c.label;
+    }
+}
+
+// Where Windows answers differently from POSIX: the name passes the
+// existence test here, so the file is read, not the library's.
+TEST_F(ModuleTest, NamesThatOnlyWindowsFinds) {
+    TempFolder folder;
+    folder.file("good.vok", vok("good"));
+    setLibraryFile(folder.file("env.vok", vok("env")));
+    struct Case {
+        const char* label;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"other case", folder.path() + "/GOOD.VOK"},
+        {"trailing dot", folder.path() + "/good.vok."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(commentOf({text(c.name)}), Lines{"good"}) << c.label;
+    }
+}
+
+TEST_F(ModuleTest, NoFileFoundEndsTheCallWithItsIdentifier) {
+    TempFolder folder;
+    const std::string missing = folder.path() + "/missing.vok";
+    const std::function<std::vector<mxArray*>()> shapes[] = {
+        [] { return std::vector<mxArray*>{}; },
+        [&] { return std::vector<mxArray*>{text(missing)}; },
+        [] { return std::vector<mxArray*>{mxCreateDoubleScalar(1)}; },
+    };
+    for (const auto& arguments : shapes) {
+        for (const int nlhs : {1, 2}) {
+            const Outcome outcome = call(nlhs, arguments());
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.messages, std::vector<Message>{kNoFile});
+            EXPECT_FALSE(outcome.hasData);
+        }
+    }
+}
+
+TEST_F(ModuleTest, TooManyOutputsWithOneArgument) {
+    const Message tooMany = error("", "Too many output arguments");
+    for (mxArray* argument : {text(examples("run12.vok")), mxCreateDoubleScalar(3)}) {
+        const Outcome outcome = call(3, {argument});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.messages, std::vector<Message>{tooMany});
+        EXPECT_FALSE(outcome.hasData);
+    }
+}
+
+TEST_F(ModuleTest, LongNamesAreCutWithAWarning) {
+    TempFolder folder;
+    const std::string longName = folder.path() + "/" + std::string(1100, 'x') + ".vok";
+    setLibraryFile(folder.file("env.vok", vok("env")));
+    const Outcome withLibrary = call(2, {text(longName)});
+    EXPECT_EQ(withLibrary.status, 0);
+    EXPECT_EQ(withLibrary.messages, std::vector<Message>{kTruncated});
+    EXPECT_EQ(withLibrary.comment, Lines{"env"});
+
+    setLibraryFile("");
+    const Outcome without = call(2, {text(longName)});
+    EXPECT_EQ(without.status, 1);
+    EXPECT_EQ(without.messages, (std::vector<Message>{kTruncated, kNoFile}));
+}
+
+TEST_F(ModuleTest, SeriesMatrixAndTheirWarnings) {
+    TempFolder folder;
+    const Message missing = warning("TQ7:missingValues", "Segments differ in length; missing values are NaN.");
+    const Message dropped = warning(
+        "TQ7:droppedValues", "Segments differ in length; values beyond the last segment's length are dropped.");
+    const double nan = std::nan("");
+    struct Case {
+        const char* label;
+        std::string body;
+        Rows data;
+        std::vector<Message> messages;
+    };
+    const Case cases[] = {
+        {"one segment", "y 1 2 3\n", {{0, 1}, {1, 2}, {2, 3}}, {}},
+        {"start and step", "start -1.5\nstep 0.25\ny 1 2\ny 3 4\n", {{-1.5, 1, 3}, {-1.25, 2, 4}}, {}},
+        {"explicit x", "x 5 6\ny 1 2\n", {{5, 1}, {6, 2}}, {}},
+        {"matrix", "matrix\nrow 1 2 3\nrow 4 5 6\n", {{1, 2, 3}, {4, 5, 6}}, {}},
+        {"empty matrix", "matrix\n", {}, {}},
+        {"longer last segment", "y 1\ny 2 3\n", {{0, 1, 2}, {nan, nan, 3}}, {missing}},
+        {"shorter last segment", "y 1 2 3\ny 4 5\n", {{0, 1, 4}, {1, 2, 5}}, {dropped}},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = call(1, {text(folder.file("s.vok", "VOK 1\n" + c.body))});
+        EXPECT_EQ(outcome.status, 0) << c.label;
+        ASSERT_EQ(outcome.data.size(), c.data.size()) << c.label;
+        for (std::size_t i = 0; i < c.data.size(); ++i) {
+            ASSERT_EQ(outcome.data[i].size(), c.data[i].size()) << c.label;
+            for (std::size_t j = 0; j < c.data[i].size(); ++j) {
+                const double got = outcome.data[i][j];
+                const double want = c.data[i][j];
+                EXPECT_TRUE(got == want || (std::isnan(got) && std::isnan(want)))
+                    << c.label << " (" << i << ", " << j << "): " << got << " != " << want;
+            }
+        }
+        EXPECT_EQ(outcome.messages, c.messages) << c.label;
+    }
+
+    std::string many = "VOK 1\n";
+    for (int s = 1; s <= 1002; ++s) {
+        many += "y " + std::to_string(s) + "\n";
+    }
+    const Outcome segments = call(1, {text(folder.file("many.vok", many))});
+    ASSERT_EQ(segments.data.size(), 1u);
+    EXPECT_EQ(segments.data[0].size(), 1000u);
+    EXPECT_EQ(segments.data[0].back(), 999);
+    EXPECT_EQ(segments.messages,
+              std::vector<Message>{warning("TQ7:tooManySegments",
+                                           "File has more than 999 segments; only the first 999 are returned.")});
+}
+
+TEST_F(ModuleTest, CommentLines) {
+    TempFolder folder;
+    const Message tooMany =
+        warning("TQ7:tooManyCommentLines", "Comment has more than 256 lines; only the first 256 are returned.");
+    std::string lines300;
+    for (int i = 1; i <= 300; ++i) {
+        lines300 += "comment " + std::to_string(i) + "\n";
+    }
+    Lines first256;
+    for (int i = 1; i <= 256; ++i) {
+        first256.push_back(std::to_string(i));
+    }
+    struct Case {
+        const char* label;
+        std::string body;
+        Lines lines;
+        std::vector<Message> messages;
+    };
+    const Case cases[] = {
+        {"none", "", {}, {}},
+        {"empty lines kept", "comment a\ncomment\ncomment b\n", {"a", "", "b"}, {}},
+        {"raw with CR and old bytes", "rawcomment x\\r\\ny\\0old\\nbytes\n", {"x\r", "y"}, {}},
+        {"bytes above 127", "comment caf\xe9\n", {"caf\xe9"}, {}},
+        {"more than 256 lines", lines300, first256, {tooMany}},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = call(2, {text(folder.file("c.vok", "VOK 1\n" + c.body + "y 1\n"))});
+        EXPECT_EQ(outcome.comment, c.lines) << c.label;
+        EXPECT_EQ(outcome.messages, c.messages) << c.label;
+    }
+    // With one output the comment is not made, and nothing is said about it.
+    const Outcome one = call(1, {text(folder.file("c.vok", "VOK 1\n" + lines300 + "y 1\n"))});
+    EXPECT_TRUE(one.messages.empty());
+}
+
+// The module sets no locale of its own, and the C runtime it links starts in
+// the C locale, where each byte of a name becomes the character of the same
+// value: a name in the ANSI code page (Latin-1 letters) converts to the
+// file's name, the UTF-8 bytes of the same name do not.
+TEST_F(ModuleTest, NamesConvertUnderTheCLocale) {
+    TempFolder folder;
+    const std::string latin1 = folder.file("caf\xe9.vok", vok("latin1"));
+    setLibraryFile(folder.file("env.vok", vok("env")));
+    EXPECT_EQ(commentOf({text(latin1)}), Lines{"latin1"});
+    EXPECT_EQ(commentOf({text(folder.path() + "/caf\xc3\xa9.vok")}), Lines{"env"});
+}
+
+TEST_F(ModuleTest, ThousandsOfCallsLeaveNoHandleOrMemoryBehind) {
+    TempFolder folder;
+    folder.file("a.vok", vok("a"));
+    const std::string many = folder.file("many.vok", "VOK 1\ny 1\ny 2 3\ny 4\n");
+    const std::string env = folder.file("env.vok", vok("env"));
+    const auto mixedCall = [&](int i) {
+        switch (i % 8) {
+            case 0: call(2, {text(examples("run12.vok"))}); break;
+            case 1: call(2, {text(examples("grid.vok"))}); break;
+            case 2: call(2, {text(folder.path() + "/*.vok")}); break;
+            case 3: call(2, {text(folder.path())}); break;
+            case 4: call(1, {text(many)}); break;
+            case 5: setLibraryFile(""); call(2, {text(folder.path() + "/missing.vok")}); setLibraryFile(env); break;
+            case 6: call(3, {text(env)}); break;
+            default: call(2); break;
+        }
+    };
+    setLibraryFile(env);
+    for (int i = 0; i < 200; ++i) {
+        mixedCall(i);
+    }
+    const int handles = openHandleCount();
+    const std::size_t arrays = tq7hostLiveArrays();
+    PROCESS_MEMORY_COUNTERS_EX before{};
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&before), sizeof before);
+    for (int i = 0; i < 3000; ++i) {
+        mixedCall(i);
+    }
+    PROCESS_MEMORY_COUNTERS_EX after{};
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&after), sizeof after);
+    EXPECT_EQ(openHandleCount(), handles);
+    EXPECT_EQ(tq7hostLiveArrays(), arrays);
+    EXPECT_LT(static_cast<double>(after.PrivateUsage) - static_cast<double>(before.PrivateUsage), 2.0 * (1 << 20));
+}
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--installed=", 0) == 0) {
+            installedFolder = argument.substr(12);
+        } else if (argument.rfind("--examples=", 0) == 0) {
+            examplesFolder = argument.substr(11);
+        }
+    }
+    return RUN_ALL_TESTS();
+}
