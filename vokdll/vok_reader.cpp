@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -17,6 +18,8 @@ constexpr std::string_view kHeader = "VOK 1";
 constexpr std::size_t kKeywordQuoteMax = 40;
 // PointCount and RowCount are 32-bit.
 constexpr std::size_t kCountMax = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+
+constexpr char kHex[] = "0123456789abcdef";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -50,22 +53,24 @@ bool isBlankLine(std::string_view line) {
 }
 
 // Splits a directive into its keyword and what follows the blank or tab
-// that ends the keyword.
+// that ends the keyword. Two memchr scans rather than find_first_of, which
+// tests every byte against both blanks in turn and is slow on a long line.
 void splitDirective(std::string_view line, std::string_view& keyword, std::string_view& args) {
-    const std::size_t end = line.find_first_of(" \t");
-    if (end == std::string_view::npos) {
-        keyword = line;
-        args = {};
-    } else {
-        keyword = line.substr(0, end);
-        args = line.substr(end + 1);
-    }
+    keyword = line;
+    args = {};
+    if (line.empty()) return;
+    std::size_t end = line.size();
+    if (const void* blank = std::memchr(line.data(), ' ', end))
+        end = static_cast<std::size_t>(static_cast<const char*>(blank) - line.data());
+    if (const void* tab = std::memchr(line.data(), '\t', end))
+        end = static_cast<std::size_t>(static_cast<const char*>(tab) - line.data());
+    keyword = line.substr(0, end);
+    args = end < line.size() ? line.substr(end + 1) : std::string_view{};
 }
 
 // Quotes a keyword for a message: printable ASCII as is, other bytes as \xHH,
 // cut when long so the message stays one short line.
 std::string quote(std::string_view keyword) {
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out = "'";
     const std::size_t n = keyword.size() < kKeywordQuoteMax ? keyword.size() : kKeywordQuoteMax;
     for (std::size_t i = 0; i < n; ++i) {
@@ -157,10 +162,11 @@ bool hasMatrixLine(std::string_view bytes) {
     std::string_view line;
     lines.next(line);
     while (lines.next(line)) {
-        if (!line.empty() && line[0] == '#') continue;
-        std::string_view keyword, args;
-        splitDirective(line, keyword, args);
-        if (keyword == "matrix") return true;
+        // The keyword is "matrix" when the line starts so and the keyword ends
+        // there; no need to look further along the line.
+        constexpr std::string_view kMatrix = "matrix";
+        if (line.starts_with(kMatrix) && (line.size() == kMatrix.size() || isBlank(line[kMatrix.size()])))
+            return true;
     }
     return false;
 }
@@ -267,14 +273,21 @@ private:
 
 }  // namespace
 
+bool hasHeader(std::string_view head) {
+    LineSplitter lines(head.substr(0, kHeaderProbeSize));
+    std::string_view line;
+    return lines.next(line) && line == kHeader;
+}
+
 ReadResult parse(std::string_view bytes) {
     ReadResult result;
-    LineSplitter lines(bytes);
-    std::string_view line;
-    if (!lines.next(line) || line != kHeader) {
+    if (!hasHeader(bytes)) {
         result.problem = {"not a VOK file", 1};
         return result;
     }
+    LineSplitter lines(bytes);
+    std::string_view line;
+    lines.next(line);
     Parser parser(hasMatrixLine(bytes));
     std::size_t number = 1;
     while (lines.next(line)) {
@@ -294,7 +307,16 @@ ReadResult parse(std::string_view bytes) {
 
 std::string describe(std::string_view name, const Problem& problem) {
     std::string out = "VokDll: ";
-    out += name;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        } else {
+            out += c;
+        }
+    }
     out += ": ";
     if (problem.line != 0) {
         out += "line ";

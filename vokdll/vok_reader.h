@@ -46,15 +46,29 @@ struct ReadResult {
     Problem problem;              // set otherwise
 };
 
+// How many of a file's first bytes tell whether it starts with the magic
+// line: the line itself, a CR and an LF.
+inline constexpr std::size_t kHeaderProbeSize = 7;
+
+// True when a file that starts with `head` has the magic line as its first
+// line. `head` holds at least the file's first kHeaderProbeSize bytes, or
+// the whole file when it is shorter.
+bool hasHeader(std::string_view head);
+
 // Parses the bytes of a whole file.
 ReadResult parse(std::string_view bytes);
 
 // Loads and parses the named file. Anything but a regular file is refused
-// without reading from it, so pipes and devices never block.
+// without reading from it, so pipes and devices never block; a file that
+// does not start with the magic line is refused after its first bytes. A
+// name whose last component holds `*` or `?` opens the first entry of its
+// folder that matches, in byte order of the names.
 ReadResult readFile(const char* name);
 
 // The one line reported for a refused file:
 // "VokDll: NAME: line N: TEXT\n", without "line N: " when problem.line is 0.
+// Control bytes of NAME (below 0x20, and 0x7f) are written as \xHH, so the
+// line stays one line.
 std::string describe(std::string_view name, const Problem& problem);
 
 }  // namespace vok

@@ -27,7 +27,6 @@
 %! mkdir(fullfile(folder, 'w?'));
 %! e2e_write_vok(fullfile(folder, 'w?'), 'good.vok', "VOK 1\ncomment good\ny 1 2\n");
 %! restore = e2e_env(envfile);
-%! notfound = @(name) sprintf('VokDll: %s: cannot open: No such file or directory', name);
 %! cases = {
 %!   {},                               'env'
 %!   {good},                           'good'
@@ -41,13 +40,11 @@
 %!   {fullfile(folder, 'missing.vok')}, 'env'
 %!   {folder},                         ['VokDll: ' folder ': not a regular file']
 %!   {[folder '/']},                   ['VokDll: ' folder '/: not a regular file']
-%!   {fullfile(folder, '*.vok')},      notfound(fullfile(folder, '*.vok'))
-%!   {fullfile(folder, 'g??d.vok')},   notfound(fullfile(folder, 'g??d.vok'))
-%!   {fullfile(folder, 'e*')},         notfound(fullfile(folder, 'e*'))
+%!   {fullfile(folder, 'g??d.vok')},   'good'
+%!   {fullfile(folder, 'g*')},         'good'
 %!   {fullfile(folder, '*.txt')},      'env'
 %!   {fullfile(folder, 'g?d.vok')},    'env'
 %!   {fullfile(folder, 'w?', 'good.vok')}, 'env'
-%!   {'/*'},                           notfound('/*')
 %! };
 %! for k = 1:rows(cases)
 %!   e2e_check(read_comment(cases{k, 1}{:}), cases{k, 2}, sprintf('case %d', k));
@@ -63,11 +60,37 @@
 %! unwind_protect
 %!   cd(folder);
 %!   e2e_check(read_comment('good.vok'), 'good', 'relative name');
-%!   e2e_check(read_comment('*.vok'), 'VokDll: *.vok: cannot open: No such file or directory', 'pattern');
+%!   e2e_check(read_comment('g*.vok'), 'good', 'pattern');
 %!   e2e_check(read_comment('*.txt'), 'env', 'pattern matching nothing');
 %! unwind_protect_cleanup
 %!   cd(here);
 %! end_unwind_protect
+
+%!test
+%! % A pattern opens the first entry of its folder that matches, in byte
+%! % order of the names, and reads all its segments under the pattern.
+%! [folder, good, envfile, cleanup] = fixture();
+%! restore = e2e_env(envfile);
+%! for name = {'b2.vok', 'b10.vok', 'a.txt', '.hidden'}
+%!   e2e_write_vok(folder, name{1}, sprintf("VOK 1\ncomment %s\ny 1\n", name{1}));
+%! end
+%! e2e_write_vok(folder, 'B3.vok', "VOK 1\ncomment B3.vok\ny 1 2\ny 3 4\n");
+%! mkdir(fullfile(folder, 'dir.vok'));
+%! cases = {
+%!   '*.vok',  'B3.vok'   % upper case before lower case
+%!   'b*.vok', 'b10.vok'  % '1' before '2'
+%!   'b?.vok', 'b2.vok'
+%!   '*.txt',  'a.txt'
+%!   '.*',     '.hidden'  % '.' and '..' left out
+%!   'd*',     ['VokDll: ' fullfile(folder, 'd*') ': not a regular file']
+%! };
+%! for k = 1:rows(cases)
+%!   e2e_check(read_comment(fullfile(folder, cases{k, 1})), cases{k, 2}, cases{k, 1});
+%! end
+%! e2e_check(TQ7(fullfile(folder, '*.vok')), [0 1 3; 1 2 4], 'segments');
+%! % A pattern from the library that matches nothing.
+%! setenv('VOKDLL_FILE', fullfile(folder, 'z*'));
+%! e2e_check(read_comment(), ['VokDll: ' fullfile(folder, 'z*') ': cannot open: no file matches'], 'no match');
 
 %!test
 %! % Without a file from the argument or the library: "No file found.".

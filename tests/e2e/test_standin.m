@@ -76,3 +76,40 @@
 %!     e2e_check({data, comment}, {want_data, want_comment}, sprintf('text %d', k));
 %!   end
 %! end
+
+%!test
+%! % A name with control bytes is refused on one line: they are written as
+%! % \xHH, in the comment and on standard error alike.
+%! [folder, cleanup] = e2e_folder();
+%! name = e2e_write_vok(folder, "two\nlines\r\t\x7f.vok", "VOK 1\nfoo\n");
+%! line = ['VokDll: ' folder '/two\x0alines\x0d\x09\x7f.vok: line 2: unknown keyword ''foo'''];
+%! [data, comment] = TQ7(name);
+%! e2e_check({data, comment}, {zeros(0, 2), line}, 'comment');
+%! octave = fullfile(OCTAVE_HOME(), 'bin', 'octave-cli');
+%! if (! exist(octave, 'file'))
+%!   octave = 'octave-cli';
+%! end
+%! old = getenv('E2E_NAME');
+%! unwind_protect
+%!   setenv('E2E_NAME', name);
+%!   [status, err] = system(['"' octave '" --norc --no-history --no-window-system --eval ' ...
+%!                           '"addpath(getenv(''TQ7_E2E_PREFIX'')); TQ7(getenv(''E2E_NAME''));" 2>&1 >/dev/null']);
+%! unwind_protect_cleanup
+%!   setenv('E2E_NAME', old);
+%! end_unwind_protect
+%! e2e_check({status, err}, {0, [line "\n"]}, 'standard error');
+
+%!test
+%! % A large file that does not start with the magic line is refused after
+%! % its first bytes, without being read.
+%! [folder, cleanup] = e2e_folder();
+%! name = e2e_write_vok(folder, 'large.vok', "XXX\n");
+%! [status, out] = system(['truncate -s 1G "' name '"']);
+%! assert(status == 0, out);
+%! read_bytes = @() sscanf(regexp(fileread('/proc/self/io'), 'rchar: *\d+', 'match', 'once'), 'rchar: %d');
+%! TQ7(name);
+%! before = read_bytes();
+%! [data, comment] = TQ7(name);
+%! read = read_bytes() - before;
+%! e2e_check({data, comment}, {zeros(0, 2), ['VokDll: ' name ': line 1: not a VOK file']}, 'large file');
+%! assert(read < 2^20, 'read %d bytes of a refused file', read);

@@ -278,9 +278,37 @@ TEST(VokReader, SurvivesArbitraryBytes) {
     }
 }
 
+// The loader checks only the first kHeaderProbeSize bytes; they must tell
+// every file start as parsing the whole file does.
+TEST(VokReader, TellsTheMagicLineFromTheFirstBytes) {
+    struct Case {
+        std::string input;
+        bool header;
+    };
+    const Case cases[] = {
+        {"VOK 1\ny 1\n", true},      {"VOK 1\r\ny 1\n", true},  {"VOK 1", true},
+        {"VOK 1\r", true},            {"VOK 1\n", true},          {"VOK 1\r\n", true},
+        {"VOK 1\r\r\ny 1\n", false}, {"VOK 1\ry 1\r", false},   {"VOK 1\r\r", false},
+        {"VOK 1 \ny 1\n", false},     {"VOK 10\ny 1\n", false},   {"VOK 1\t", false},
+        {"", false},                  {"VOK", false},              {"XXX\n" + std::string(100, '\0'), false},
+        {"\nVOK 1\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input));
+        EXPECT_EQ(vok::hasHeader(c.input.substr(0, vok::kHeaderProbeSize)), c.header);
+        EXPECT_EQ(vok::hasHeader(c.input), c.header);
+        EXPECT_EQ(vok::parse(c.input).problem.text == "not a VOK file", !c.header);
+    }
+}
+
 TEST(VokReader, DescribesAProblemOnOneLine) {
     EXPECT_EQ(vok::describe("data.vok", {"expected a number", 7}), "VokDll: data.vok: line 7: expected a number\n");
     EXPECT_EQ(vok::describe("dir/a b.vok", {"not a regular file", 0}), "VokDll: dir/a b.vok: not a regular file\n");
+    // Control bytes of the name as \xHH; every other byte, a backslash and
+    // bytes of 128 and above among them, as it is.
+    EXPECT_EQ(vok::describe("a\nb\r\t\x01\x1f\x7f\\x0a \xe9\xff~.vok", {"cannot open: no file matches", 0}),
+              "VokDll: a\\x0ab\\x0d\\x09\\x01\\x1f\\x7f\\x0a \xe9\xff~.vok: cannot open: no file matches\n");
+    EXPECT_EQ(vok::describe("\0x"s, {"bad escape", 2}), "VokDll: \\x00x: line 2: bad escape\n");
 }
 
 }  // namespace

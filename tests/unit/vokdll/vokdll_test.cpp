@@ -176,6 +176,9 @@ TEST_F(VokDllTest, RefusesWhatItCannotReadWithTheEmptyState) {
         {write("bad.vok", "VOK 1\ny 1\nfoo\n"), "line 3: unknown keyword 'foo'"},
         {write("empty.vok", ""), "line 1: not a VOK file"},
         {write("nul.vok", "VOK 1\ny 1\0\n"s), "line 2: expected a number"},
+        {write("text.vok", "XXX\n" + std::string(100000, 'y')), "line 1: not a VOK file"},
+        {pathOf("none*.vok"), "cannot open: no file matches"},
+        {pathOf("missing/*.vok"), "cannot open: No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,9 +193,72 @@ TEST_F(VokDllTest, RefusesWhatItCannotReadWithTheEmptyState) {
         EXPECT_EQ(commentBlock(), line);
         EXPECT_EQ(err, line);
     }
+    // Control bytes of the name are written as \xHH: the line stays one line.
+    const std::string odd = write("a\nb\r\x7f\x01.vok", "VOK 1\nfoo\n");
+    testing::internal::CaptureStderr();
+    EXPECT_NE(open(odd, 0), 0);
+    const std::string line = "VokDll: " + pathOf("a\\x0ab\\x0d\\x7f\\x01.vok") + ": line 2: unknown keyword 'foo'\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
+    EXPECT_EQ(commentBlock(), line);
     EXPECT_NE(VokOpenFile(nullptr, 0), 0);
     expectEmptyState();
     EXPECT_EQ(commentBlock(), "VokDll: no file name\n");
+}
+
+// A pattern in the last component opens the first matching entry, in byte
+// order of the names; the line of a refusal names the pattern.
+TEST_F(VokDllTest, OpensTheFirstEntryThatAPatternMatches) {
+    for (const char* name : {"b2.vok", "b10.vok", "B3.vok", "a.txt", ".h.vok", "ab.vok", "\xc3\xa9.vok", "*.vok"})
+        write(name, "VOK 1\ncomment "s + name + "\ny 1\ny 2\n");
+    fs::create_directory(dir_ / "dir.vok");
+    fs::create_directory(dir_ / "w?");
+    write("w?/x.vok", "VOK 1\ncomment w?/x.vok\ny 1\n");
+    struct Case {
+        const char* pattern;
+        const char* opened;   // the file opened, or null
+        const char* problem;  // otherwise the problem
+    };
+    const Case cases[] = {
+        {"*", "*.vok", nullptr},  // '*' (0x2a) sorts before '.', letters and bytes above 127
+        {"*?vok", "*.vok", nullptr},
+        {"b*.vok", "b10.vok", nullptr},  // '1' before '2'
+        {"b?.vok", "b2.vok", nullptr},
+        {"*0.v?k", "b10.vok", nullptr},
+        {"B*", "B3.vok", nullptr},  // upper case apart from lower
+        {"a*b*.vok", "ab.vok", nullptr},
+        {"*.txt", "a.txt", nullptr},
+        {"\xc3?.vok", "\xc3\xa9.vok", nullptr},  // '?' is one byte
+        {".*", ".h.vok", nullptr},                // '.' and '..' are left out
+        {"w?/*", "w?/x.vok", nullptr},            // only the last component is a pattern
+        {"d*", nullptr, "not a regular file"},
+        {"a?b*", nullptr, "cannot open: no file matches"},
+        {"??.txt", nullptr, "cannot open: no file matches"},
+        {"w*/x.vok", nullptr, "cannot open: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const std::string name = pathOf(c.pattern);
+        testing::internal::CaptureStderr();
+        const int result = open(name, 0);
+        testing::internal::GetCapturedStderr();
+        if (c.opened != nullptr) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(commentBlock(), c.opened + "\n"s);
+        } else {
+            EXPECT_NE(result, 0);
+            EXPECT_EQ(commentBlock(), "VokDll: " + name + ": " + c.problem + "\n");
+        }
+    }
+
+    // Segment 1 under the same pattern comes from what segment 0 read.
+    ASSERT_EQ(open(pathOf("b*"), 0), 0);
+    write("b0.vok", "VOK 1\ncomment b0.vok\ny 5\ny 6\n");
+    ReadNextFlag = 0;
+    ASSERT_EQ(open(pathOf("b*"), 1), 0);
+    EXPECT_EQ(prnYValues(prn)[0], 2.0f);
+    EXPECT_EQ(commentBlock(), "b10.vok\n");
+    ASSERT_EQ(open(pathOf("b*"), 0), 0);
+    EXPECT_EQ(commentBlock(), "b0.vok\n");
 }
 
 TEST_F(VokDllTest, RefusesAFileWithoutReadPermission) {
