@@ -14,6 +14,8 @@ declare -A groups=(
     [clang]="clang llvm libclang-rt-14-dev"
     [bench]="libbenchmark-dev"
 )
+# The tests that follow the README copy the repository's files as git lists them.
+groups[core]+=" git"
 
 [ $# -gt 0 ] || set -- core
 packages=()
