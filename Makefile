@@ -7,11 +7,13 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 WINDOWS_BUILD ?= build-windows
 WINDOWS_PREFIX ?= $(WINDOWS_BUILD)/install
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 PREFIX ?= $(BUILD)/install
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
 
-.PHONY: all deps build install test unit-sanitized windows demo clean
+.PHONY: all deps build install test sanitize fuzz windows demo clean
 
 all: build
 
@@ -25,14 +27,26 @@ build: deps
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The unit tier once more, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; any report fails the run.
-unit-sanitized: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTQ7_WERROR=ON -DTQ7_SANITIZE=ON -DTQ7_BUILD_MODULE=OFF
+# The unit tier, then the Octave end-to-end tier, built with AddressSanitizer
+# and UndefinedBehaviorSanitizer; octave-cli runs the sanitized module and
+# stand-in with the sanitizer runtimes preloaded. Any report fails the run.
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTQ7_WERROR=ON -DTQ7_SANITIZE=ON -DTQ7_BUILD_MODULE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) -L unit --output-on-failure -j $(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) -L e2e --output-on-failure -j $(JOBS)
+
+# The libFuzzer targets, built with clang in $(FUZZ_BUILD), each run for
+# FUZZ_SECONDS from its seed corpus in fuzz/corpus; any finding fails the
+# run. New inputs and crash artifacts stay in $(FUZZ_BUILD)/fuzz.
+fuzz:
+	@scripts/install-deps.sh core clang
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTQ7_WERROR=ON -DTQ7_SANITIZE=ON -DTQ7_FUZZ=ON -DTQ7_BUILD_MODULE=OFF -DTQ7_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tq7_fuzz_targets
+	ctest --test-dir $(FUZZ_BUILD) -L fuzz --output-on-failure -j 3
 
 # The Windows module, cross-built with MinGW-w64: the unit tier and the
 # Windows end-to-end tier run under Wine, in a prefix inside the build, whose
@@ -49,7 +63,8 @@ windows:
 	cmake --install $(WINDOWS_BUILD) --prefix $(WINDOWS_PREFIX)
 
 test: WERROR = ON
-test: build unit-sanitized windows
+test: FUZZ_SECONDS = 20
+test: build sanitize fuzz windows
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 demo: install
@@ -58,4 +73,4 @@ demo: install
 	  disp('Installed in $(abspath $(PREFIX)); try: help TQ7')"
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

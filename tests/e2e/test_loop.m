@@ -63,4 +63,8 @@
 %! end
 %! after = resident_kb();
 %! e2e_check(numel(dir('/proc/self/fd')), descriptors, 'open descriptors');
-%! assert(after - before < 2048, 'resident memory grew by %d kB', after - before);
+%! % Under the sanitizers their own bookkeeping (quarantine of freed blocks,
+%! % allocation stacks) grows the process; leaks are checked in the unit tier.
+%! if (isempty(getenv('TQ7_E2E_SANITIZED')))
+%!   assert(after - before < 2048, 'resident memory grew by %d kB', after - before);
+%! end
