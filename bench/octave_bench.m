@@ -22,10 +22,10 @@ function octave_bench (build_dir)
   if (! isequal (size (data), [points, segments + 1]))
     error ("octave_bench:size", "TQ7 gave a %dx%d matrix", rows (data), columns (data));
   endif
-  call_ms = median_ms (@() TQ7 (file), 7);
+  call_ms = median_ms (@() TQ7 (file), 11);
 
   reader = fullfile (build_dir, "bench", "vok_read_time");
-  [status, out] = system (sprintf ("'%s' '%s' 7", reader, file));
+  [status, out] = system (sprintf ("'%s' '%s' 11", reader, file));
   figures = sscanf (out, "%f %d");
   if (status != 0 || numel (figures) != 2 || figures(2) != segments)
     error ("octave_bench:reader", "vok_read_time failed: %s", out);
