@@ -74,3 +74,28 @@ demo: install
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+
+# Benchmarks of the two sample-matrix builders and an Octave-level timing,
+# built in their own folder with the module's optimisation (-O2). Not part of
+# make test: timings are noisy. The build's output goes to a log, shown only
+# when the build fails.
+BENCH_BUILD ?= build-bench
+
+.PHONY: bench bench-clean
+
+bench:
+	@scripts/install-deps.sh core bench
+	@mkdir -p $(BENCH_BUILD)
+	@echo "bench: building in $(BENCH_BUILD), log in $(BENCH_BUILD)/build.log"
+	@{ cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+	     -DTQ7_BUILD_TESTS=OFF -DTQ7_BUILD_BENCH=ON && \
+	   cmake --build $(BENCH_BUILD) -j $(JOBS) && \
+	   cmake --install $(BENCH_BUILD) --prefix $(BENCH_BUILD)/install; } > $(BENCH_BUILD)/build.log 2>&1 \
+	  || { cat $(BENCH_BUILD)/build.log; exit 1; }
+	@cd $(BENCH_BUILD) && octave-cli --norc --no-history --no-window-system --eval \
+	  "addpath('$(abspath $(BENCH_BUILD))/install'); addpath('$(CURDIR)/bench'); octave_bench('$(abspath $(BENCH_BUILD))')"
+	@$(BENCH_BUILD)/bench/gateway_bench
+
+clean: bench-clean
+bench-clean:
+	rm -rf $(BENCH_BUILD)

@@ -34,9 +34,20 @@ Column makeColumn(std::int32_t count) {
     return Column{std::unique_ptr<double[]>(new double[static_cast<std::size_t>(elements)]), count};
 }
 
+// Widens in blocks of eight, a loop that compilers turn into vector
+// conversions, then the rest one by one.
 void fillFromFloats(Column& column, const float* values) {
-    for (std::int32_t i = 0; i < column.count; ++i) {
-        column.values[i] = static_cast<double>(values[i]);
+    constexpr std::int32_t kBlock = 8;
+    double* out = column.values.get();
+    const std::int32_t count = column.count;
+    std::int32_t i = 0;
+    for (; count - i >= kBlock; i += kBlock) {
+        for (std::int32_t k = 0; k < kBlock; ++k) {
+            out[i + k] = static_cast<double>(values[i + k]);
+        }
+    }
+    for (; i < count; ++i) {
+        out[i] = static_cast<double>(values[i]);
     }
 }
 

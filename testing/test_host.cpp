@@ -159,6 +159,8 @@ CallResult call(int nlhs, const std::vector<const mxArray*>& arguments) {
 
 const std::vector<Message>& messages() { return recorded; }
 
+const mxArray* newestArray() { return arrays.empty() ? nullptr : arrays.back().get(); }
+
 bool isDouble(const mxArray* array) { return checked(array)->type == mxArray::Class::Double; }
 bool isChar(const mxArray* array) { return checked(array)->type == mxArray::Class::Char; }
 mwSize rows(const mxArray* array) { return checked(array)->m; }

@@ -61,6 +61,9 @@ CallResult call(int nlhs, const std::vector<const mxArray*>& arguments);
 
 const std::vector<Message>& messages();
 
+// The array made last, or null when none was made since reset().
+const mxArray* newestArray();
+
 // Reading results.
 bool isDouble(const mxArray* array);
 bool isChar(const mxArray* array);

@@ -72,3 +72,30 @@ TEST_F(MatrixOutput, NegativeCountGoesToTheHostWhichEndsTheCall) {
         testhost::reset();
     }
 }
+
+TEST_F(MatrixOutput, EveryShapeAroundTheTileEdgesGivesTheSameMatrix) {
+    // The matrix is filled in tiles of four rows by eight columns; shapes on
+    // either side of those edges leave partial tiles in both directions.
+    for (const int rowCount : {1, 3, 4, 5, 9}) {
+        for (const int pointCount : {1, 7, 8, 9, 17}) {
+            std::vector<std::vector<float>> rows(static_cast<std::size_t>(rowCount));
+            for (int i = 0; i < rowCount; ++i) {
+                for (int j = 0; j < pointCount; ++j) {
+                    rows[static_cast<std::size_t>(i)].push_back(static_cast<float>(100 * i + j) + 0.5f);
+                }
+            }
+            const auto result = run(libraryFile({Segment::matrix(rows)}), 1);
+            const mxArray* m = result.outputs[0];
+            ASSERT_EQ(testhost::rows(m), static_cast<mwSize>(rowCount));
+            ASSERT_EQ(testhost::columns(m), static_cast<mwSize>(pointCount));
+            std::vector<double> expected;
+            for (int j = 0; j < pointCount; ++j) {
+                for (int i = 0; i < rowCount; ++i) {
+                    expected.push_back(100.0 * i + j + 0.5);
+                }
+            }
+            EXPECT_EQ(testhost::data(m), expected) << rowCount << " x " << pointCount;
+            testhost::reset();
+        }
+    }
+}

@@ -2,6 +2,7 @@
 #include "support/array_new_counter.h"
 #include "support/gateway_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -179,6 +180,97 @@ TEST_F(SeriesOutput, AFullColumnTableStopsOpeningAndWarns) {
                                           : std::vector<testhost::Message>{};
         EXPECT_EQ(testhost::messages(), expected) << total;
         EXPECT_EQ(liveArrayAllocations(), before);
+        testhost::reset();
+    }
+}
+
+TEST_F(SeriesOutput, WideningKeepsEveryValueWhateverTheLength) {
+    for (const int count : {7, 8, 9, 17}) {
+        std::vector<float> y;
+        for (int i = 0; i < count; ++i) {
+            y.push_back(static_cast<float>(i) + 0.5f);
+        }
+        const auto result = run(libraryFile({Segment::series(y)}), 1);
+        ASSERT_EQ(testhost::rows(result.outputs[0]), static_cast<mwSize>(count));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(testhost::at(result.outputs[0], static_cast<mwSize>(i), 1), i + 0.5) << count;
+        }
+        testhost::reset();
+    }
+}
+
+namespace {
+
+// What the host's matrix and the call's own storage looked like at one
+// release of an array.
+struct Release {
+    std::size_t bytes = 0;
+    std::size_t liveAfter = 0;
+    int writtenColumns = 0;    // no value 0: copied (a NaN fill counts)
+    int untouchedColumns = 0;  // every value 0, as the host made it
+};
+
+std::vector<Release>* releases = nullptr;
+
+void recordRelease(std::size_t bytes) {
+    Release release{bytes, liveArrayBytes(), 0, 0};
+    if (const mxArray* m = testhost::newestArray(); m != nullptr && testhost::isDouble(m)) {
+        const auto& data = testhost::data(m);
+        const mwSize height = testhost::rows(m);
+        for (mwSize c = 0; c < testhost::columns(m); ++c) {
+            const auto begin = data.begin() + static_cast<std::ptrdiff_t>(c * height);
+            const auto end = begin + static_cast<std::ptrdiff_t>(height);
+            release.writtenColumns += std::none_of(begin, end, [](double v) { return v == 0.0; });
+            release.untouchedColumns += std::all_of(begin, end, [](double v) { return v == 0.0; });
+        }
+    }
+    releases->push_back(release);  // within the reserved room: no allocation here
+}
+
+}  // namespace
+
+TEST_F(SeriesOutput, EachColumnIsReleasedRightAfterItsCopyAndNothingElseIsHeld) {
+    // Segment lengths; the last one sets the rows, so the second case has a
+    // short and a long column.
+    for (const auto& lengths : {std::vector<int>{4, 4, 4}, std::vector<int>{3, 5, 4}}) {
+        std::vector<Segment> segments;
+        std::vector<std::size_t> columnBytes{static_cast<std::size_t>(lengths[0]) * sizeof(double)};
+        for (std::size_t s = 0; s < lengths.size(); ++s) {
+            std::vector<float> y;
+            for (int i = 0; i < lengths[s]; ++i) {
+                y.push_back(static_cast<float>(10 * s + i + 1));
+            }
+            segments.push_back(Segment::series(y, s + 1 < lengths.size()));
+            columnBytes.push_back(static_cast<std::size_t>(lengths[s]) * sizeof(double));
+        }
+        segments[0] = withX(segments[0], 1.0f, 1.0f);
+
+        std::vector<Release> recorded;
+        recorded.reserve(16);
+        releases = &recorded;
+        const std::size_t before = liveArrayBytes();
+        resetArrayPeak();
+        setArrayReleaseHook(recordRelease);
+        const auto result = run(libraryFile(segments), 1);
+        setArrayReleaseHook(nullptr);
+        ASSERT_FALSE(result.error.has_value());
+
+        const int columns = static_cast<int>(columnBytes.size());
+        std::size_t total = 0;
+        for (const std::size_t bytes : columnBytes) {
+            total += bytes;
+        }
+        EXPECT_EQ(peakArrayBytes() - before, total) << "no storage beyond the columns";
+        ASSERT_EQ(recorded.size(), columnBytes.size());
+        std::size_t notYetCopied = total;
+        for (int l = 0; l < columns; ++l) {
+            const Release& release = recorded[static_cast<std::size_t>(l)];
+            notYetCopied -= columnBytes[static_cast<std::size_t>(l)];
+            EXPECT_EQ(release.bytes, columnBytes[static_cast<std::size_t>(l)]) << "column " << l;
+            EXPECT_EQ(release.liveAfter - before, notYetCopied) << "column " << l;
+            EXPECT_EQ(release.writtenColumns, l + 1) << "column " << l << " is released once it is copied";
+            EXPECT_EQ(release.untouchedColumns, columns - l - 1) << "column " << l << " is released before the next copy";
+        }
         testhost::reset();
     }
 }
