@@ -104,4 +104,7 @@
 %! end
 %! after = resident_kb();
 %! e2e_check(calls, 800, 'calls that raised their error');
-%! assert(after - before < 2048, 'resident memory grew by %d kB', after - before);
+%! % The sanitizers hold freed memory back, so growth means nothing there.
+%! if (isempty(getenv('TQ7_E2E_SANITIZED')))
+%!   assert(after - before < 2048, 'resident memory grew by %d kB', after - before);
+%! end
