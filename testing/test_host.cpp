@@ -37,6 +37,12 @@ mxArray* makeDouble(mwSize m, mwSize n, double fill) {
     return keep(std::move(array));
 }
 
+std::string formatted(const char* format, va_list args) {
+    char text[2048];
+    std::vsnprintf(text, sizeof text, format, args);
+    return text;
+}
+
 [[noreturn]] void endCall(std::string identifier, std::string text) {
     recorded.push_back(error(identifier, text));
     throw HostError{std::move(identifier), std::move(text)};
@@ -191,23 +197,21 @@ extern "C" {
 void mexErrMsgTxt(const char* message) { testhost::endCall("", message); }
 
 void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...) {
-    char text[2048];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    std::string text = testhost::formatted(format, args);
     va_end(args);
-    testhost::endCall(identifier, text);
+    testhost::endCall(identifier, std::move(text));
 }
 
 void mexWarnMsgTxt(const char* message) { testhost::recorded.push_back(testhost::warning(message)); }
 
 void mexWarnMsgIdAndTxt(const char* identifier, const char* format, ...) {
-    char text[2048];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    std::string text = testhost::formatted(format, args);
     va_end(args);
-    testhost::recorded.push_back(testhost::warning(identifier, text));
+    testhost::recorded.push_back(testhost::warning(identifier, std::move(text)));
 }
 
 bool mxIsChar(const mxArray* array) { return testhost::checked(array)->type == mxArray::Class::Char; }
