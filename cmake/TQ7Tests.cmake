@@ -17,14 +17,14 @@ function(tq7_add_gtests target)
       FIXTURES_REQUIRED "${arg_FIXTURES};wine_session"
       TIMEOUT ${arg_TIMEOUT})
   else()
+    if(arg_FIXTURES)
+      message(FATAL_ERROR "tq7_add_gtests: FIXTURES is for the Windows build only")
+    endif()
     include(GoogleTest)
     gtest_discover_tests(${target}
       TEST_PREFIX "${arg_PREFIX}"
       EXTRA_ARGS ${arg_ARGS}
       DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS "${arg_LABELS}" TIMEOUT ${arg_TIMEOUT})
-    if(arg_FIXTURES)
-      message(FATAL_ERROR "tq7_add_gtests: FIXTURES is for the Windows build only")
-    endif()
   endif()
 endfunction()
