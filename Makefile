@@ -49,17 +49,15 @@ fuzz:
 	ctest --test-dir $(FUZZ_BUILD) -L fuzz --output-on-failure -j 3
 
 # The Windows module, cross-built with MinGW-w64: the unit tier and the
-# Windows end-to-end tier run under Wine, in a prefix inside the build, whose
-# server is ended afterwards. Installs TQ7.mexw64, TQ7.m and VokDll.dll into
-# WINDOWS_PREFIX.
+# Windows end-to-end tier run under Wine, in a prefix inside the build and
+# in one Wine session that the test run starts and ends. Installs
+# TQ7.mexw64, TQ7.m and VokDll.dll into WINDOWS_PREFIX.
 windows:
 	@scripts/install-deps.sh windows
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ7_WERROR=$(WERROR)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	status=0; ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
-	  WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wineprefix /usr/lib/wine/wineserver -k 2>/dev/null || true; \
-	  exit $$status
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 	cmake --install $(WINDOWS_BUILD) --prefix $(WINDOWS_PREFIX)
 
 test: WERROR = ON

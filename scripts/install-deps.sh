@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing TQ7 need, by group:
-#   core      the Linux build, the unit tier and the Octave tier (default)
-#   windows   the cross build and the Windows tiers under Wine
+#   core      the Linux build, the unit tier and the Octave tier (default);
+#             git, because the tests that follow the README copy the
+#             repository's files as git lists them
+#   windows   the cross build and the Windows tiers under Wine, with
+#             GoogleTest's sources built for the target
 #   clang     clang with its sanitizer and libFuzzer runtimes
 #   bench     Google Benchmark
 # Packages already installed are skipped; when nothing is missing, nothing is
@@ -9,13 +12,11 @@
 set -euo pipefail
 
 declare -A groups=(
-    [core]="cmake make g++ googletest libgtest-dev libgmock-dev octave octave-dev"
-    [windows]="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 clang llvm"
+    [core]="cmake make g++ googletest libgtest-dev libgmock-dev octave octave-dev git"
+    [windows]="cmake make googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 clang llvm"
     [clang]="clang llvm libclang-rt-14-dev"
     [bench]="libbenchmark-dev"
 )
-# The tests that follow the README copy the repository's files as git lists them.
-groups[core]+=" git"
 
 [ $# -gt 0 ] || set -- core
 packages=()
