@@ -1,4 +1,4 @@
-// The stand-in's file loader for POSIX systems.
+// The stand-in's file loader and environment for POSIX systems.
 #include "vok_load.h"
 #include "vok_reader.h"
 
@@ -8,9 +8,33 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace vok {
 namespace {
+
+// `*` matches any run of bytes, `?` any one byte, every other byte itself.
+// On a mismatch the last `*` takes one character more.
+bool wildcardMatch(std::string_view pattern, std::string_view text) {
+    std::size_t p = 0, t = 0;
+    std::size_t starP = std::string_view::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = ++p;
+            starT = t;
+        } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (starP != std::string_view::npos) {
+            p = starP;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
 
 class Descriptor {
 public:
@@ -110,6 +134,11 @@ std::string loadBytes(const char* name, std::string& out) {
     if (!hasHeader(out)) return {};
     if (info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
     return readInto(file.get(), out, std::string::npos);
+}
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
 }
 
 }  // namespace vok

@@ -4,10 +4,10 @@
 #include "vokdll.h"
 
 #include "prn_layout.h"
+#include "vok_load.h"
 #include "vok_reader.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -32,10 +32,10 @@ struct Library {
     std::string message;                        // comment block of a refused open
 };
 
-Library& library() {
-    static Library instance;
-    return instance;
-}
+// Made when the library is loaded, not on first use: a static made on first
+// use takes a lock whose set-up, in a statically linked Windows runtime,
+// holds a thread-local slot that unloading never gives back.
+Library g_library;
 
 void setEmpty(Library& lib) noexcept {
     g_state.Flags = 0;
@@ -148,18 +148,21 @@ void PrnType::CommentBlock(char* const buffer, int size) const {
 
 int VokFileName(char* buffer, int size) {
     if (buffer == nullptr || size <= 0) return 1;
-    const char* value = std::getenv("VOKDLL_FILE");
-    if (value == nullptr || *value == '\0') return 1;
-    const auto room = static_cast<std::size_t>(size) - 1;
-    const std::size_t length = std::strlen(value);
-    const std::size_t n = length < room ? length : room;
-    std::memcpy(buffer, value, n);
-    buffer[n] = '\0';
-    return 0;
+    try {
+        const std::string value = vok::environmentValue("VOKDLL_FILE");
+        if (value.empty()) return 1;
+        const auto room = static_cast<std::size_t>(size) - 1;
+        const std::size_t n = value.size() < room ? value.size() : room;
+        std::memcpy(buffer, value.data(), n);
+        buffer[n] = '\0';
+        return 0;
+    } catch (...) {
+        return 1;
+    }
 }
 
 int VokOpenFile(char* name, int segment) {
-    Library& lib = library();
+    Library& lib = g_library;
     try {
         return openSegment(lib, name, segment);
     } catch (const std::bad_alloc&) {
