@@ -38,6 +38,11 @@ function varargout = TQ7(varargin)
 %                              segment longer than the last)
 %     TQ7:tooManySegments      "File has more than 999 segments; only the
 %                              first 999 are returned."
+%     TQ7:nameNotRepresentable "File name has characters that cannot be
+%                              passed to the library; it counts as
+%                              missing."  (MATLAB: a character of PATH that
+%                              the system's code page lacks; the library
+%                              then supplies the file)
 %
 %   Example:
 %     [data, comment] = TQ7('run12.vok');

@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,7 +75,11 @@ MexFunction entryPoint() {
     return entry;
 }
 
-void setLibraryFile(const std::string& value) { _putenv_s("VOKDLL_FILE", value.c_str()); }
+// Set as a host's setenv sets it: in the process's environment block, which
+// the C runtime's own copy does not follow.
+void setLibraryFile(const std::string& value) {
+    SetEnvironmentVariableA("VOKDLL_FILE", value.empty() ? nullptr : value.c_str());
+}
 
 mxArray* text(const std::string& bytes) {
     const mwSize dims[2] = {1, bytes.size()};
@@ -83,6 +90,23 @@ mxArray* text(const std::string& bytes) {
         mxGetChars(array)[j] = static_cast<mxChar>(static_cast<unsigned char>(bytes[j]));
     }
     return array;
+}
+
+mxArray* wideText(const std::u16string& units) {
+    const mwSize dims[2] = {1, units.size()};
+    mxArray* array = mxCreateCharArray_730(2, dims);
+    std::copy(units.begin(), units.end(), mxGetChars(array));
+    return array;
+}
+
+// Creates a file under a name of any characters; returns nothing, since
+// such a name may have no narrow form.
+void wideFile(const TempFolder& folder, const std::u16string& relative, const std::string& contents) {
+    std::wstring path = windowsPath(folder.path() + "/");
+    path.append(relative.begin(), relative.end());
+    const std::filesystem::path native(path);
+    std::filesystem::create_directories(native.parent_path());
+    std::ofstream(native, std::ios::binary) << contents;
 }
 
 mxArray* charArray(mwSize m, mwSize n) {
@@ -135,11 +159,11 @@ Lines linesOf(const mxArray* array) {
     return lines;
 }
 
-// One call of TQ7 with `nlhs` outputs. The arguments are consumed: they and
-// the outputs are destroyed once read, so that a run leaves no array behind.
-Outcome call(int nlhs, std::vector<mxArray*> arguments = {}) {
+// One call of the entry point with `nlhs` outputs. The arguments are
+// consumed: they and the outputs are destroyed once read, so that a run
+// leaves no array behind.
+Outcome callEntry(MexFunction entry, int nlhs, std::vector<mxArray*> arguments) {
     Outcome outcome;
-    const MexFunction entry = entryPoint();
     if (entry == nullptr) {
         ADD_FAILURE() << "no module";
         return outcome;
@@ -180,6 +204,9 @@ Outcome call(int nlhs, std::vector<mxArray*> arguments = {}) {
     }
     return outcome;
 }
+
+// One call of the installed TQ7.
+Outcome call(int nlhs, std::vector<mxArray*> arguments = {}) { return callEntry(entryPoint(), nlhs, std::move(arguments)); }
 
 Lines commentOf(std::vector<mxArray*> arguments) { return call(2, std::move(arguments)).comment; }
 
@@ -429,6 +456,155 @@ TEST_F(ModuleTest, NamesConvertUnderTheCLocale) {
     EXPECT_EQ(commentOf({text(folder.path() + "/caf\xc3\xa9.vok")}), Lines{"env"});
 }
 
+// The host narrows the argument into its ANSI code page, as MATLAB does: a
+// character the code page lacks becomes '?', and some become a look-alike
+// ('＊' becomes '*'). Such a name counts as missing, with a warning, and is
+// never taken for another file or a pattern: ab.vok sits beside each name,
+// and each name's own file exists.
+TEST_F(ModuleTest, NamesTheHostCannotNarrowCountAsMissing) {
+    TempFolder folder;
+    folder.file("ab.vok", vok("ab"));
+    folder.file("xy/ab.vok", vok("xy/ab"));
+    const std::string env = folder.file("env.vok", vok("env"));
+    const Message notRepresentable = warning(
+        "TQ7:nameNotRepresentable", "File name has characters that cannot be passed to the library; it counts as missing.");
+    struct Case {
+        const char* label;
+        std::u16string name;
+        Lines comment;
+        std::vector<Message> messages;
+    };
+    const Case cases[] = {
+        {"CJK", u"\u65e5\u672c.vok", {"env"}, {notRepresentable}},
+        {"fullwidth asterisk", u"\uff0a.vok", {"env"}, {notRepresentable}},
+        {"emoji", u"\U0001f600.vok", {"env"}, {notRepresentable}},
+        {"CJK folder", u"\u6570\u636e/ab.vok", {"env"}, {notRepresentable}},
+        {"Latin-1", u"caf\u00e9.vok", {"own"}, {}},
+    };
+    for (const Case& c : cases) {
+        wideFile(folder, c.name, vok("own"));
+        std::u16string units(folder.path().begin(), folder.path().end());
+        units += u"/" + c.name;
+        setLibraryFile(env);
+        const Outcome withLibrary = call(2, {wideText(units)});
+        EXPECT_EQ(withLibrary.status, 0) << c.label;
+        EXPECT_EQ(withLibrary.messages, c.messages) << c.label;
+        EXPECT_EQ(withLibrary.comment, c.comment) << c.label;
+        if (!c.messages.empty()) {
+            setLibraryFile("");
+            const Outcome without = call(2, {wideText(units)});
+            EXPECT_EQ(without.messages, (std::vector<Message>{notRepresentable, kNoFile})) << c.label;
+        }
+    }
+}
+
+// The stand-in matches a pattern as the existence test does, by the
+// system's rules for names, and opens the first match in the order of the
+// names compared without regard to case. On POSIX `*.VOK` and `b*.vok.`
+// match nothing, and byte order puts B.vok before a.vok.
+TEST_F(ModuleTest, PatternsFollowTheSystemsRulesForNames) {
+    TempFolder folder;
+    folder.file("dir/B.vok", vok("B"));
+    folder.file("dir/a.vok", vok("a"));
+    folder.file("dir/b2.vok", vok("b2"));
+    setLibraryFile(folder.file("env.vok", vok("env")));
+    const std::string dir = folder.path() + "/dir";
+    struct Case {
+        std::string name;
+        Lines comment;
+    };
+    const Case cases[] = {
+        {dir + "/*.vok", {"a"}},
+        {dir + "\\*.VOK", {"a"}},
+        {dir + "/b*", {"B"}},
+        {dir + "/b*.vok.", {"B"}},
+        {dir + "/?2.VOK ", {"b2"}},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = call(2, {text(c.name)});
+        EXPECT_TRUE(outcome.messages.empty()) << c.name;
+        EXPECT_EQ(outcome.comment, c.comment) << c.name;
+    }
+}
+
+// MATLAB ends a call whose sample matrix it cannot make by jumping out of
+// mxCreateDoubleMatrix, and reclaims then only the blocks of its own
+// allocator. 100 such calls, each holding four columns of 200000 values,
+// must leave the working set where it was.
+TEST_F(ModuleTest, RefusedSampleMatricesLeaveTheWorkingSetAsItWas) {
+    TempFolder folder;
+    std::string segment = "y";
+    for (int i = 0; i < 200000; ++i) {
+        segment += " 1";
+    }
+    const std::string big = folder.file("big.vok", "VOK 1\n" + segment + "\n" + segment + "\n" + segment + "\n");
+    const Message outOfMemory = error("MATLAB:nomem", "Out of memory.");
+    tq7hostSetMatrixLimit(100000);
+    const auto refusedCall = [&] {
+        const Outcome outcome = call(1, {text(big)});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.messages, std::vector<Message>{outOfMemory});
+    };
+    for (int i = 0; i < 5; ++i) {
+        refusedCall();
+    }
+    PROCESS_MEMORY_COUNTERS before{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
+    for (int i = 0; i < 100; ++i) {
+        refusedCall();
+    }
+    PROCESS_MEMORY_COUNTERS after{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
+    tq7hostSetMatrixLimit(0);
+    const double grown = static_cast<double>(after.WorkingSetSize) - static_cast<double>(before.WorkingSetSize);
+    std::printf("working set over 100 refused calls: %.1f MB before, %.1f MB after\n",
+                static_cast<double>(before.WorkingSetSize) / (1 << 20), static_cast<double>(after.WorkingSetSize) / (1 << 20));
+    EXPECT_LT(grown, 16.0 * (1 << 20));
+    EXPECT_EQ(tq7hostLiveBlocks(), 0u);
+}
+
+// `clear mex` in a loop: load a copy of the module and its library, call it
+// once, unload both. Nothing may stay behind per cycle: a handle, an array,
+// a block, or a thread-local slot (a process has about 1,090 of them).
+TEST(ModuleLoading, FiveThousandLoadsCallsAndUnloadsLeaveNothingBehind) {
+    TempFolder folder;
+    for (const char* file : {"TQ7.mexw64", "VokDll.dll"}) {
+        ASSERT_TRUE(CopyFileW(windowsPath(installedFolder + "/" + file).c_str(),
+                              windowsPath(folder.path() + "/" + file).c_str(), FALSE))
+            << file;
+    }
+    const std::wstring module = windowsPath(folder.path() + "/TQ7.mexw64");
+    const std::string run12 = examples("run12.vok");
+    const auto cycle = [&] {
+        HMODULE handle = LoadLibraryExW(module.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        ASSERT_NE(handle, nullptr) << GetLastError();
+        const auto entry = reinterpret_cast<MexFunction>(reinterpret_cast<void*>(GetProcAddress(handle, "mexFunction")));
+        const Outcome outcome = callEntry(entry, 2, {text(run12)});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.comment.size(), 3u);
+        FreeLibrary(handle);
+        ASSERT_EQ(GetModuleHandleW(module.c_str()), nullptr) << "the module stayed loaded";
+    };
+    const auto freeSlot = [] {
+        const DWORD slot = TlsAlloc();
+        TlsFree(slot);
+        return slot;
+    };
+    for (int i = 0; i < 10; ++i) {
+        cycle();
+    }
+    const int handles = openHandleCount();
+    const std::size_t arrays = tq7hostLiveArrays();
+    const DWORD slot = freeSlot();
+    for (int i = 0; i < 5000 && !testing::Test::HasFatalFailure(); ++i) {
+        cycle();
+    }
+    EXPECT_EQ(freeSlot(), slot) << "thread-local slots were taken and not given back";
+    EXPECT_EQ(openHandleCount(), handles);
+    EXPECT_EQ(tq7hostLiveArrays(), arrays);
+    EXPECT_EQ(tq7hostLiveBlocks(), 0u);
+}
+
 TEST_F(ModuleTest, ThousandsOfCallsLeaveNoHandleOrMemoryBehind) {
     TempFolder folder;
     folder.file("a.vok", vok("a"));
@@ -452,17 +628,20 @@ TEST_F(ModuleTest, ThousandsOfCallsLeaveNoHandleOrMemoryBehind) {
     }
     const int handles = openHandleCount();
     const std::size_t arrays = tq7hostLiveArrays();
-    PROCESS_MEMORY_COUNTERS_EX before{};
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&before), sizeof before);
+    // Wine reports PrivateUsage as 0; the working set it does report.
+    PROCESS_MEMORY_COUNTERS before{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
     for (int i = 0; i < 3000; ++i) {
         mixedCall(i);
     }
-    PROCESS_MEMORY_COUNTERS_EX after{};
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&after), sizeof after);
+    PROCESS_MEMORY_COUNTERS after{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
     EXPECT_EQ(openHandleCount(), handles);
     EXPECT_EQ(tq7hostLiveArrays(), arrays);
-    EXPECT_LT(static_cast<double>(after.PrivateUsage) - static_cast<double>(before.PrivateUsage), 2.0 * (1 << 20));
+    EXPECT_EQ(tq7hostLiveBlocks(), 0u);
+    EXPECT_LT(static_cast<double>(after.WorkingSetSize) - static_cast<double>(before.WorkingSetSize), 2.0 * (1 << 20));
 }
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
