@@ -32,8 +32,8 @@ mxArray* buildCommentLines(char* comment) {
 
     mxArray* matrix = mxCreateCharMatrixFromStrings(toDimension(lineCount), lines);
     if (tooManyLines) {
-        mexWarnMsgIdAndTxt("TQ7:tooManyCommentLines",
-                           "Comment has more than 256 lines; only the first 256 are returned.");
+        mexWarnMsgIdAndTxt("TQ7:tooManyCommentLines", "Comment has more than %d lines; only the first %d are returned.",
+                           kMaxCommentLines, kMaxCommentLines);
     }
     return matrix;
 }

@@ -150,8 +150,9 @@ mxArray* buildSeriesOutput(char* fileName) {
     // Given only now, after the columns are gone, so that a host which turns
     // warnings into errors finds nothing of ours left to release.
     if (series.tableFull) {
-        mexWarnMsgIdAndTxt("TQ7:tooManySegments",
-                           "File has more than 999 segments; only the first 999 are returned.");
+        // Column 0 holds X: every other column is a segment.
+        mexWarnMsgIdAndTxt("TQ7:tooManySegments", "File has more than %d segments; only the first %d are returned.",
+                           kMaxColumns - 1, kMaxColumns - 1);
     }
     if (series.shortColumns) {
         mexWarnMsgIdAndTxt("TQ7:missingValues", "Segments differ in length; missing values are NaN.");

@@ -29,6 +29,7 @@ Narrowing narrowing = Narrowing::Ansi;
 Ending ending = Ending::Throw;
 std::string warningAsError;
 bool refuseDoubleMatrices = false;
+std::size_t charMatrixCount = 0;
 
 std::map<void*, std::size_t> blocks;
 std::size_t blockBytes = 0;
@@ -175,6 +176,7 @@ void reset() {
     ending = Ending::Throw;
     warningAsError.clear();
     refuseDoubleMatrices = false;
+    charMatrixCount = 0;
 }
 
 void setEnding(Ending how) { ending = how; }
@@ -273,6 +275,8 @@ CallResult call(int nlhs, const std::vector<const mxArray*>& arguments) {
 const std::vector<Message>& messages() { return recorded; }
 
 const mxArray* newestArray() { return arrays.empty() ? nullptr : arrays.back().get(); }
+
+std::size_t charMatricesMade() { return charMatrixCount; }
 
 bool isDouble(const mxArray* array) { return checked(array)->type == mxArray::Class::Double; }
 bool isChar(const mxArray* array) { return checked(array)->type == mxArray::Class::Char; }
@@ -373,6 +377,7 @@ int mxGetString_730(const mxArray* array, char* buffer, mwSize limit) {
 
 mxArray* mxCreateCharMatrixFromStrings_730(mwSize m, const char** strings) {
     testhost::checkDimensions(m, 1);
+    ++testhost::charMatrixCount;
     std::vector<std::string> rowTexts;
     for (mwSize i = 0; i < m; ++i) {
         rowTexts.emplace_back(strings[i]);

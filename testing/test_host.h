@@ -100,6 +100,9 @@ const std::vector<Message>& messages();
 // The array made last, or null when none was made since reset().
 const mxArray* newestArray();
 
+// How many character matrices mxCreateCharMatrixFromStrings made since reset().
+std::size_t charMatricesMade();
+
 // Reading results.
 bool isDouble(const mxArray* array);
 bool isChar(const mxArray* array);

@@ -1,10 +1,5 @@
 % Many calls in one session leave no file descriptor open and no memory behind.
 
-%!function kb = resident_kb()
-%!  status = fileread('/proc/self/status');
-%!  kb = str2double(regexp(status, 'VmRSS:\s*(\d+)', 'tokens', 'once'){1});
-%!endfunction
-
 %!function call_kind(kind, folder, envfile)
 %!  % One call of one kind; the errors are the ones these calls must raise.
 %!  switch (kind)
@@ -27,6 +22,7 @@
 %!    case 9
 %!      try
 %!        [a, b, c] = TQ7(envfile);
+%!        error('e2e:noError', 'three outputs raised no error');
 %!      catch err
 %!        assert(err.message, 'TQ7: Too many output arguments');
 %!      end
@@ -34,6 +30,7 @@
 %!      setenv('VOKDLL_FILE', '');
 %!      try
 %!        TQ7();
+%!        error('e2e:noError', 'no file raised no error');
 %!      catch err
 %!        assert(err.identifier, 'VokDll:OpenFile');
 %!      end
@@ -57,11 +54,11 @@
 %!   call_kind(mod(i, kinds) + 1, folder, envfile);
 %! end
 %! descriptors = numel(dir('/proc/self/fd'));
-%! before = resident_kb();
+%! before = e2e_resident_kb();
 %! for i = 1:3000
 %!   call_kind(mod(i, kinds) + 1, folder, envfile);
 %! end
-%! after = resident_kb();
+%! after = e2e_resident_kb();
 %! e2e_check(numel(dir('/proc/self/fd')), descriptors, 'open descriptors');
 %! % Under the sanitizers their own bookkeeping (quarantine of freed blocks,
 %! % allocation stacks) grows the process; leaks are checked in the unit tier.

@@ -169,10 +169,7 @@
 %! name = e2e_write_vok(folder, ['caf' char([195 169]) '-' char([194 181]) '.vok'], "VOK 1\ncomment utf8\ny 3\n");
 %! e2e_check(read_comment(name), 'utf8', 'C.UTF-8');
 %!
-%! octave = fullfile(OCTAVE_HOME(), 'bin', 'octave-cli');
-%! if (! exist(octave, 'file'))
-%!   octave = 'octave-cli';
-%! end
+%! octave = e2e_octave_cli();
 %! code = ['addpath(getenv(''TQ7_E2E_PREFIX'')); [d, c] = TQ7(getenv(''E2E_NAME'')); ' ...
 %!         'printf(''<%s>'', c(1, :));'];
 %! run_child = @() system(['LC_ALL=C "' octave '" --norc --no-history --no-window-system --eval "' ...

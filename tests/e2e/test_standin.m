@@ -85,10 +85,7 @@
 %! line = ['VokDll: ' folder '/two\x0alines\x0d\x09\x7f.vok: line 2: unknown keyword ''foo'''];
 %! [data, comment] = TQ7(name);
 %! e2e_check({data, comment}, {zeros(0, 2), line}, 'comment');
-%! octave = fullfile(OCTAVE_HOME(), 'bin', 'octave-cli');
-%! if (! exist(octave, 'file'))
-%!   octave = 'octave-cli';
-%! end
+%! octave = e2e_octave_cli();
 %! old = getenv('E2E_NAME');
 %! unwind_protect
 %!   setenv('E2E_NAME', name);

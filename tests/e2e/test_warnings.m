@@ -2,11 +2,6 @@
 % silences that one alone, and warning('error', ID) turns it into an error
 % that leaves nothing behind.
 
-%!function kb = resident_kb()
-%!  status = fileread('/proc/self/status');
-%!  kb = str2double(regexp(status, 'VmRSS:\s*(\d+)', 'tokens', 'once'){1});
-%!endfunction
-
 %!function [ids, texts, files, cleanup] = fixture()
 %!  % One file per warning. Its columns are large, so that a call which left
 %!  % them behind would show in the resident memory.
@@ -90,7 +85,7 @@
 %! calls = 0;
 %! for round = 1:2
 %!   if (round == 2)
-%!     before = resident_kb();
+%!     before = e2e_resident_kb();
 %!   end
 %!   for i = 1:100
 %!     for k = 1:numel(ids)
@@ -102,7 +97,7 @@
 %!     end
 %!   end
 %! end
-%! after = resident_kb();
+%! after = e2e_resident_kb();
 %! e2e_check(calls, 800, 'calls that raised their error');
 %! % The sanitizers hold freed memory back, so growth means nothing there.
 %! if (isempty(getenv('TQ7_E2E_SANITIZED')))

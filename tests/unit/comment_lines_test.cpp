@@ -102,7 +102,10 @@ TEST_F(CommentLines, MoreThan256LinesKeepTheFirst256AndWarn) {
 TEST_F(CommentLines, NotBuiltForFewerThanTwoOutputs) {
     auto script = libraryFile({Segment::series({1.0f})});
     script.commentBytes = numberedLines(300) + '\0';
-    const auto result = run(script, 1);
-    EXPECT_TRUE(testhost::messages().empty()) << "no matrix, so nothing to warn about";
-    EXPECT_EQ(result.outputs.size(), 1u);
+    for (const int nlhs : {0, 1}) {
+        testhost::reset();
+        run(script, nlhs);
+        EXPECT_EQ(testhost::charMatricesMade(), 0u) << nlhs;
+        EXPECT_TRUE(testhost::messages().empty()) << "no matrix, so nothing to warn about";
+    }
 }

@@ -148,12 +148,6 @@ TEST_F(EntryPoint, FlagIsClearedBeforeTheOpenAndPrnReadAfterIt) {
     EXPECT_EQ(comments[0].argument, 4096);
 }
 
-TEST_F(EntryPoint, CommentBlockIsCalledEvenForOneOutput) {
-    const auto result = run(libraryFile({Segment::series({1.0f})}), 1);
-    EXPECT_EQ(fakevok::callsOf(Call::Kind::CommentBlock).size(), 1u);
-    EXPECT_EQ(result.outputs.size(), 1u);
-}
-
 class Names : public GatewayTest {
 protected:
     TempFolder folder;

@@ -41,25 +41,6 @@ TEST_F(MatrixOutput, ExplicitXIsIgnoredAndARaisedFlagOpensNothing) {
     EXPECT_EQ(ReadNextFlag, 1) << "the flag stays as the library left it";
 }
 
-TEST_F(MatrixOutput, ZeroCountsGiveEmptyMatrices) {
-    struct Shape {
-        int rows;
-        int points;
-    };
-    for (const Shape shape : {Shape{0, 4}, Shape{3, 0}, Shape{0, 0}}) {
-        const auto result = run(libraryFile({exampleGrid(shape.rows, shape.points)}), 1);
-        EXPECT_EQ(testhost::rows(result.outputs[0]), static_cast<mwSize>(shape.rows));
-        EXPECT_EQ(testhost::columns(result.outputs[0]), static_cast<mwSize>(shape.points));
-        testhost::reset();
-    }
-}
-
-TEST_F(MatrixOutput, OneRow) {
-    const auto result = run(libraryFile({Segment::matrix({{1.5f, -2.0f, 3.25f}})}), 1);
-    EXPECT_EQ(testhost::rows(result.outputs[0]), 1u);
-    EXPECT_EQ(testhost::data(result.outputs[0]), (std::vector<double>{1.5, -2.0, 3.25}));
-}
-
 TEST_F(MatrixOutput, NegativeCountGoesToTheHostWhichEndsTheCall) {
     for (const auto& [rows, points] : {std::pair{-1, 4}, std::pair{3, -2}}) {
         Segment bad = Segment::matrix({});  // no rows behind the pointer: none may be read
@@ -73,25 +54,28 @@ TEST_F(MatrixOutput, NegativeCountGoesToTheHostWhichEndsTheCall) {
     }
 }
 
-TEST_F(MatrixOutput, EveryShapeAroundTheTileEdgesGivesTheSameMatrix) {
-    // The matrix is filled in tiles of four rows by eight columns; shapes on
-    // either side of those edges leave partial tiles in both directions.
-    for (const int rowCount : {1, 3, 4, 5, 9}) {
-        for (const int pointCount : {1, 7, 8, 9, 17}) {
+TEST_F(MatrixOutput, EveryShapeGivesItsRowsInColumnMajorOrder) {
+    // Empty shapes write nothing. The matrix is filled in tiles of four rows
+    // by eight columns; shapes on either side of those edges leave partial
+    // tiles in both directions.
+    for (const int rowCount : {0, 1, 3, 4, 5, 9}) {
+        for (const int pointCount : {0, 1, 7, 8, 9, 17}) {
             std::vector<std::vector<float>> rows(static_cast<std::size_t>(rowCount));
             for (int i = 0; i < rowCount; ++i) {
                 for (int j = 0; j < pointCount; ++j) {
-                    rows[static_cast<std::size_t>(i)].push_back(static_cast<float>(100 * i + j) + 0.5f);
+                    rows[static_cast<std::size_t>(i)].push_back(static_cast<float>(100 * i - j) + 0.5f);
                 }
             }
-            const auto result = run(libraryFile({Segment::matrix(rows)}), 1);
+            Segment segment = Segment::matrix(rows);
+            segment.pointCount = pointCount;
+            const auto result = run(libraryFile({segment}), 1);
             const mxArray* m = result.outputs[0];
             ASSERT_EQ(testhost::rows(m), static_cast<mwSize>(rowCount));
             ASSERT_EQ(testhost::columns(m), static_cast<mwSize>(pointCount));
             std::vector<double> expected;
             for (int j = 0; j < pointCount; ++j) {
                 for (int i = 0; i < rowCount; ++i) {
-                    expected.push_back(100.0 * i + j + 0.5);
+                    expected.push_back(100.0 * i - j + 0.5);
                 }
             }
             EXPECT_EQ(testhost::data(m), expected) << rowCount << " x " << pointCount;

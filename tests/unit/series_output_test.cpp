@@ -104,36 +104,42 @@ TEST_F(SeriesOutput, NoPointsGiveAnEmptyMatrixWithAColumnPerSegment) {
     EXPECT_EQ(result.reclaimedBlocks, 0u) << "the call gives back its own storage";
 }
 
-TEST_F(SeriesOutput, ShorterLastSegmentCutsTheRowsAndWarns) {
-    const auto result = run(libraryFile({withX(Segment::series({1, 2, 3, 4}, true), 0, 1), Segment::series({5, 6})}), 1);
-    EXPECT_EQ(matrixRows(result.outputs[0]), (std::vector<std::vector<double>>{{0, 1, 5}, {1, 2, 6}}));
-    EXPECT_EQ(testhost::messages(), (std::vector<testhost::Message>{kDroppedValues}));
-}
-
-TEST_F(SeriesOutput, ColumnsBothShorterAndLongerGiveBothWarnings) {
-    const auto result = run(libraryFile({withX(Segment::series({1, 2, 3}, true), 0, 1), Segment::series({4}, true),
-                                         Segment::series({5, 6})}),
-                            1);
-    const mxArray* m = result.outputs[0];
-    ASSERT_EQ(testhost::rows(m), 2u);
-    EXPECT_EQ(testhost::at(m, 1, 1), 2);
-    EXPECT_TRUE(std::isnan(testhost::at(m, 1, 2)));
-    EXPECT_EQ(testhost::at(m, 1, 3), 6);
-    EXPECT_EQ(testhost::messages(), (std::vector<testhost::Message>{kMissingValues, kDroppedValues}));
-    EXPECT_EQ(result.reclaimedBlocks, 0u);
-}
-
-TEST_F(SeriesOutput, LongerLaterSegmentFillsMissingValuesWithNaNAndWarns) {
-    const auto result = run(libraryFile({withX(Segment::series({1, 2}, true), 0, 1), Segment::series({5, 6, 7})}), 1);
-    const mxArray* m = result.outputs[0];
-    ASSERT_EQ(testhost::rows(m), 3u);
-    ASSERT_EQ(testhost::columns(m), 3u);
-    EXPECT_EQ(testhost::at(m, 1, 0), 1);
-    EXPECT_TRUE(std::isnan(testhost::at(m, 2, 0)));
-    EXPECT_TRUE(std::isnan(testhost::at(m, 2, 1)));
-    EXPECT_EQ(testhost::at(m, 2, 2), 7);
-    EXPECT_EQ(testhost::messages(), (std::vector<testhost::Message>{kMissingValues}));
-    EXPECT_EQ(result.reclaimedBlocks, 0u);
+// Segments against the rule that all have the same length: the last one
+// sets the rows; a shorter column is filled with NaN, a longer one cut, and
+// each kind is warned about once, missing values first.
+TEST_F(SeriesOutput, SegmentsOfDifferingLengthsFollowTheLastAndWarn) {
+    const double nan = NAN;
+    struct Case {
+        const char* label;
+        std::vector<std::vector<float>> segments;  // X runs 0, 1, 2, ...
+        std::vector<std::vector<double>> rows;
+        std::vector<testhost::Message> messages;
+    };
+    const Case cases[] = {
+        {"shorter last", {{1, 2, 3, 4}, {5, 6}}, {{0, 1, 5}, {1, 2, 6}}, {kDroppedValues}},
+        {"longer last", {{1, 2}, {5, 6, 7}}, {{0, 1, 5}, {1, 2, 6}, {nan, nan, 7}}, {kMissingValues}},
+        {"both", {{1, 2, 3}, {4}, {5, 6}}, {{0, 1, 4, 5}, {1, 2, nan, 6}}, {kMissingValues, kDroppedValues}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Segment> segments;
+        for (std::size_t s = 0; s < c.segments.size(); ++s) {
+            segments.push_back(Segment::series(c.segments[s], s + 1 < c.segments.size()));
+        }
+        segments[0] = withX(segments[0], 0, 1);
+        testhost::reset();
+        const auto result = run(libraryFile(segments), 1);
+        const auto rows = matrixRows(result.outputs[0]);
+        ASSERT_EQ(rows.size(), c.rows.size()) << c.label;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            ASSERT_EQ(rows[i].size(), c.rows[i].size()) << c.label;
+            for (std::size_t j = 0; j < rows[i].size(); ++j) {
+                EXPECT_TRUE(sameBits(rows[i][j], c.rows[i][j]) || (std::isnan(rows[i][j]) && std::isnan(c.rows[i][j])))
+                    << c.label << " (" << i << ", " << j << ")";
+            }
+        }
+        EXPECT_EQ(testhost::messages(), c.messages) << c.label;
+        EXPECT_EQ(result.reclaimedBlocks, 0u) << c.label;
+    }
 }
 
 TEST_F(SeriesOutput, LaterSegmentWithMatrixDataIsStillAYSeries) {
