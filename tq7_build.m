@@ -52,15 +52,17 @@ function tq7_build(folder, library)
     end
   end
 
-  % The sources of the gateway's CMake build (gateway/CMakeLists.txt); both
-  % lists change together.
-  sources = {'tq7.cpp', 'comment_lines.cpp', 'series_output.cpp', 'matrix_output.cpp', 'narrowed_name.cpp'};
+  % The gateway's sources, by the rule of gateway/CMakeLists.txt: every
+  % .cpp file there, those of the other platform left out.
+  listing = dir(fullfile(root, 'gateway', '*.cpp'));
+  sources = {listing.name};
+  other = '_windows.cpp';
   if (ispc())
-    sources{end + 1} = 'path_exists_windows.cpp';
-  else
-    sources{end + 1} = 'path_exists_posix.cpp';
+    other = '_posix.cpp';
   end
+  sources = sources(cellfun(@(name) numel(name) < numel(other) || ~strcmp(name(end - numel(other) + 1:end), other), sources));
   sources = cellfun(@(name) fullfile(root, 'gateway', name), sources, 'UniformOutput', false);
+  includes = {['-I' fullfile(root, 'host')], ['-I' fullfile(root, 'datafile')]};
 
   [library_folder, name, extension] = fileparts(library);
   if (strcmp(extension, '.so') && strncmp(name, 'lib', 3))
@@ -80,7 +82,7 @@ function tq7_build(folder, library)
     % The module is linked in FOLDER under a plain name: mkoctfile does not
     % quote the output name of its link, so a folder name with a blank in
     % it would break that.
-    options = [{'-DTQ7_HOST_OCTAVE', ['-I' root]}, sources, link, ...
+    options = [{'-DTQ7_HOST_OCTAVE'}, includes, sources, link, ...
                {'-std=c++20', '-o', ['TQ7.' mexext()]}];
     if (isunix())
       % The module finds the library beside itself. $ORIGIN passes through
@@ -88,7 +90,7 @@ function tq7_build(folder, library)
       options{end + 1} = '-Wl,-rpath,\\\$ORIGIN';
     end
   else
-    options = [{'-R2017b', '-DTQ7_HOST_MATLAB', ['-I' root]}, sources, link, ...
+    options = [{'-R2017b', '-DTQ7_HOST_MATLAB'}, includes, sources, link, ...
                {'-outdir', folder, '-output', 'TQ7'}];
     compiler = mex.getCompilerConfigurations('C++', 'Selected');
     if (~isempty(compiler) && strncmpi(compiler(1).ShortName, 'MSVC', 4))

@@ -7,7 +7,7 @@
 #ifndef TQ7_BENCH_LEAN_HOST_H
 #define TQ7_BENCH_LEAN_HOST_H
 
-#include "host/mex_decl.h"
+#include "mex_decl.h"
 
 namespace leanhost {
 

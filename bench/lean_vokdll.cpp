@@ -1,8 +1,8 @@
 // The lean library's state object and exports.
 #include "lean_vokdll.h"
 
-#include "datafile/prn_layout.h"
-#include "datafile/vokdll.h"
+#include "prn_layout.h"
+#include "vokdll.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // shares code or inlining with what it is compared against.
 #include "references.h"
 
-#include "datafile/prn_fields.h"
-#include "datafile/vokdll.h"
+#include "prn_fields.h"
+#include "vokdll.h"
 
 #include <cstdint>
 #include <cstring>

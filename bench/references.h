@@ -11,7 +11,7 @@
 #ifndef TQ7_BENCH_REFERENCES_H
 #define TQ7_BENCH_REFERENCES_H
 
-#include "host/mex_decl.h"
+#include "mex_decl.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 // the repeated runs in milliseconds and the number of segments opened.
 //
 // Usage: vok_read_time FILE [RUNS]
-#include "datafile/vokdll.h"
+#include "vokdll.h"
 
 #include <algorithm>
 #include <chrono>

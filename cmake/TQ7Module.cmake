@@ -1,12 +1,85 @@
-# tq7_matlab_module(VOKDLL): the module built with MATLAB's own
-# matlab_add_mex against MATLAB's mex.h (the 64-bit-dimension API), linking
-# VOKDLL, and installed with the help file beside it. Needs a successful
-# find_package(Matlab) in the caller. Not exercised here: no MATLAB on the
-# build machines.
-function(tq7_matlab_module vokdll)
-  matlab_add_mex(NAME TQ7 SRC ${TQ7_GATEWAY_SOURCES} LINK_TO ${vokdll})
-  target_include_directories(TQ7 PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(TQ7 PRIVATE TQ7_HOST_MATLAB)
+# tq7_add_module(SOURCES files... VOKDLL library): the module TQ7, built from
+# the gateway's sources for the host that TQ7_HOST names, linking the
+# data-file library VOKDLL, and installed with the user's files beside it.
+#
+#   OCTAVE  Octave's mex.h (mkoctfile), TQ7.mex
+#   MATLAB  MATLAB's matlab_add_mex, a MODULE with the separate complex API
+#           of 64-bit dimensions, TQ7.mexa64 / TQ7.mexw64
+#   MINGW   our own declarations of MATLAB's API (host/mex_decl.h), linked
+#           against import libraries of libmx.dll and libmex.dll, TQ7.mexw64
+#   AUTO    MATLAB on Windows when its files are found, else MINGW there;
+#           Octave elsewhere when mkoctfile is found, else MATLAB.
+#
+# On every route the module finds the library beside it: Windows searches
+# the module's own folder, and elsewhere the run path is $ORIGIN.
+function(tq7_add_module)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "VOKDLL" "SOURCES")
+
+  set(host ${TQ7_HOST})
+  # A cross build never takes the build machine's Octave or MATLAB.
+  if(NOT CMAKE_CROSSCOMPILING AND host MATCHES "^(AUTO|MATLAB)$")
+    find_package(Matlab QUIET COMPONENTS MX_LIBRARY)
+  endif()
+  if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32 AND host MATCHES "^(AUTO|OCTAVE)$")
+    find_program(TQ7_MKOCTFILE mkoctfile)
+  endif()
+  if(host STREQUAL "AUTO")
+    if(WIN32 AND Matlab_FOUND)
+      set(host MATLAB)
+    elseif(MINGW)
+      set(host MINGW)
+    elseif(NOT WIN32 AND TQ7_MKOCTFILE)
+      set(host OCTAVE)
+    elseif(Matlab_FOUND)
+      set(host MATLAB)
+    else()
+      message(STATUS "No Octave, MATLAB or MinGW-w64 found: the module is not built")
+      return()
+    endif()
+  endif()
+
+  if(host STREQUAL "OCTAVE")
+    if(NOT TQ7_MKOCTFILE)
+      message(FATAL_ERROR "TQ7_HOST is OCTAVE, but mkoctfile was not found")
+    endif()
+    execute_process(COMMAND ${TQ7_MKOCTFILE} -p OCTINCLUDEDIR
+      OUTPUT_VARIABLE octave_include OUTPUT_STRIP_TRAILING_WHITESPACE)
+    add_library(TQ7 MODULE ${arg_SOURCES})
+    target_link_libraries(TQ7 PRIVATE tq7_host tq7_datafile ${arg_VOKDLL})
+    target_include_directories(TQ7 SYSTEM PRIVATE ${octave_include})
+    target_compile_definitions(TQ7 PRIVATE TQ7_HOST_OCTAVE)
+    # The host's own symbols are resolved when the host loads the module.
+    set_target_properties(TQ7 PROPERTIES SUFFIX ".mex")
+  elseif(host STREQUAL "MATLAB")
+    if(NOT Matlab_FOUND)
+      message(FATAL_ERROR "TQ7_HOST is MATLAB, but MATLAB was not found (set Matlab_ROOT_DIR)")
+    endif()
+    # matlab_add_mex links with the plain signature, so the libraries come
+    # through it.
+    matlab_add_mex(NAME TQ7 MODULE R2017b SRC ${arg_SOURCES} LINK_TO tq7_host tq7_datafile ${arg_VOKDLL})
+    target_compile_definitions(TQ7 PRIVATE TQ7_HOST_MATLAB)
+  elseif(host STREQUAL "MINGW")
+    if(NOT MINGW)
+      message(FATAL_ERROR "TQ7_HOST is MINGW, but the compiler is not MinGW-w64")
+    endif()
+    add_library(TQ7 MODULE ${arg_SOURCES})
+    # Import libraries are passed as paths: with -static, -lmx would look
+    # for a static libmx.
+    target_link_libraries(TQ7 PRIVATE tq7_host tq7_datafile ${TQ7_IMPORT_mx} ${TQ7_IMPORT_mex} ${arg_VOKDLL})
+    add_dependencies(TQ7 tq7_import_mx tq7_import_mex)
+    set_target_properties(TQ7 PROPERTIES SUFFIX ".mexw64")
+  else()
+    message(FATAL_ERROR "TQ7_HOST must be AUTO, OCTAVE, MATLAB or MINGW, not '${host}'")
+  endif()
+
+  if(TARGET tq7_import_vokdll)
+    add_dependencies(TQ7 tq7_import_vokdll)
+  endif()
+  set_target_properties(TQ7 PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden)
+  if(NOT WIN32)
+    set_target_properties(TQ7 PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+  endif()
   install(TARGETS TQ7 LIBRARY DESTINATION . RUNTIME DESTINATION .)
-  install(FILES ${TQ7_HELP_FILE} DESTINATION .)
+  install(FILES ${TQ7_USER_FILES} DESTINATION .)
+  set(TQ7_MODULE_HOST ${host} PARENT_SCOPE)
 endfunction()

@@ -1,3 +1,35 @@
+# tq7_find_gtest(): sets TQ7_TESTS when the tests are to be built. With
+# TQ7_BUILD_TESTS ON, GoogleTest must be at hand; with AUTO, the tests are
+# built when it is. A cross build takes GoogleTest's sources and builds them
+# for the target, before our own warning flags apply.
+macro(tq7_find_gtest)
+  set(TQ7_TESTS OFF)
+  if(NOT TQ7_BUILD_TESTS STREQUAL "OFF")
+    if(CMAKE_CROSSCOMPILING)
+      set(TQ7_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources, built for a cross target")
+      if(EXISTS ${TQ7_GTEST_SOURCE_DIR}/CMakeLists.txt)
+        set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+        set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+        add_subdirectory(${TQ7_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+        set(TQ7_TESTS ON)
+      endif()
+    else()
+      find_package(GTest)
+      set(TQ7_TESTS ${GTest_FOUND})
+    endif()
+    if(NOT TQ7_TESTS)
+      if(TQ7_BUILD_TESTS STREQUAL "ON")
+        message(FATAL_ERROR "TQ7_BUILD_TESTS is ON, but GoogleTest was not found")
+      endif()
+      message(STATUS "GoogleTest not found: the tests are not built")
+    endif()
+  endif()
+endmacro()
+
+# The gateway calls the in-process test host, and the test host calls the
+# gateway's entry point: executables link the two archives as a group.
+set(TQ7_GATEWAY_IN_TEST_HOST "$<LINK_GROUP:RESCAN,tq7_gateway,tq7_test_host>")
+
 # tq7_add_gtests(TARGET [PREFIX prefix] [LABELS labels...] [FIXTURES fixtures...]
 #                [TIMEOUT seconds] [ARGS args...])
 #

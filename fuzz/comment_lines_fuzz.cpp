@@ -9,8 +9,8 @@
 // and its terminator. The rows joined with LF must give back the text (its
 // first 256 lines, with a warning, when it has more), and the split may change
 // nothing but the LF bytes that end lines, into NUL.
-#include "gateway/gateway.h"
-#include "testing/test_host.h"
+#include "gateway.h"
+#include "test_host/test_host.h"
 
 #include <gtest/gtest.h>
 #include <sanitizer/asan_interface.h>

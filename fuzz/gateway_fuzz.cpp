@@ -15,9 +15,9 @@
 // gateway's frames; a call that ends by throwing or returning must have
 // given back all of its own storage. Any difference is a finding, and so is
 // any exception.
-#include "gateway/gateway.h"
-#include "testing/fake_vokdll.h"
-#include "testing/test_host.h"
+#include "gateway.h"
+#include "fake_vokdll/fake_vokdll.h"
+#include "test_host/test_host.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 // the library reports must be what the reader read, and every value it
 // points to is read once, so a short array shows up under AddressSanitizer.
 // Hangs are libFuzzer's -timeout.
-#include "datafile/prn_fields.h"
-#include "datafile/vokdll.h"
+#include "prn_fields.h"
+#include "vokdll.h"
 #include "vok_reader.h"
 
 #include <sanitizer/allocator_interface.h>

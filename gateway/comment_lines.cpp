@@ -3,7 +3,7 @@
 // The split runs once over the text in the caller's comment buffer, ending
 // each line in place by overwriting its LF with NUL; the line table points
 // into that buffer. Only the host copies the text, into the matrix it makes.
-#include "gateway/gateway.h"
+#include "gateway.h"
 
 mxArray* buildCommentLines(char* comment) {
     const char* lines[kMaxCommentLines];

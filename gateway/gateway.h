@@ -7,7 +7,7 @@
 #ifndef TQ7_GATEWAY_GATEWAY_H
 #define TQ7_GATEWAY_GATEWAY_H
 
-#include "host/mex_api.h"
+#include "mex_api.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,10 +8,10 @@
 // host's storage order would instead take one value from every row before
 // moving on, touching a fresh cache line of the library's data for almost
 // every value once the rows outgrow the cache. The matrix is the same.
-#include "gateway/gateway.h"
+#include "gateway.h"
 
-#include "datafile/prn_fields.h"
-#include "datafile/vokdll.h"
+#include "prn_fields.h"
+#include "vokdll.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // them into its own code page, where a character it cannot map becomes '?'
 // and some become a look-alike ('＊' becomes '*'): the existence test would
 // then see another name, or a pattern, and another file could be read.
-#include "gateway/gateway.h"
+#include "gateway.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // or folder passes, and so does a name whose last component holds `*` or `?`
 // when an entry of its folder matches. Only those two are wildcards. Nothing
 // opened here outlives the call.
-#include "gateway/gateway.h"
+#include "gateway.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 // The narrow name is converted under the process's current locale; a name
 // that does not convert leaves the wide path empty, which never matches. The
 // search handle is closed at once and its record is not read.
-#include "gateway/gateway.h"
+#include "gateway.h"
 
 #include <windows.h>
 

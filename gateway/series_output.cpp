@@ -6,11 +6,11 @@
 // here: they are given back on every way out, and a host that ends the call
 // by jumping out of it reclaims them itself. Each column is given back as
 // soon as it has been copied into the host's matrix.
-#include "gateway/gateway.h"
+#include "gateway.h"
 
-#include "datafile/prn_fields.h"
-#include "datafile/vokdll.h"
-#include "host/host_buffer.h"
+#include "prn_fields.h"
+#include "vokdll.h"
+#include "host_buffer.h"
 
 #include <algorithm>
 #include <limits>

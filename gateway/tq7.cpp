@@ -5,10 +5,10 @@
 // hand over the comment block, and hands over to the output builders. All of
 // its working storage is the call's own automatic storage; a name that the
 // host could not narrow faithfully counts as missing.
-#include "gateway/gateway.h"
+#include "gateway.h"
 
-#include "datafile/prn_fields.h"
-#include "datafile/vokdll.h"
+#include "prn_fields.h"
+#include "vokdll.h"
 
 #if defined(_WIN32)
 #  define TQ7_EXPORT __declspec(dllexport)

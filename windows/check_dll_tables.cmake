@@ -2,7 +2,7 @@
 # stand-in VokDll.dll, as `objdump -p` shows them, and fails on any
 # difference from what a MATLAB host and the closed library expect.
 # Arguments: OBJDUMP, MODULE, VOKDLL.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.25)
 
 set(system_dlls KERNEL32.dll msvcrt.dll)
 set(vokdll_names

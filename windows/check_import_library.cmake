@@ -3,7 +3,7 @@
 # other entry has one. dlltool accepts some malformed lines (such as
 # `name == "exported" DATA`) with exit code 0 and emits a code thunk.
 # Arguments: LIBRARY, DEF, NM.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${NM} ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${NM} failed on ${LIBRARY}")

@@ -1,5 +1,5 @@
 // The existence test against real files in a temporary folder.
-#include "gateway/gateway.h"
+#include "gateway.h"
 #include "support/platform.h"
 #include "support/temp_folder.h"
 

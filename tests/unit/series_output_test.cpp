@@ -1,5 +1,5 @@
 // Series output: the X column, one Y column per segment, and the segment loop.
-#include "gateway/gateway.h"
+#include "gateway.h"
 #include "support/gateway_fixture.h"
 
 #include <algorithm>

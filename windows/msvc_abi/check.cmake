@@ -1,10 +1,12 @@
 # Compiles a file that uses every declaration of datafile/ for the MSVC ABI
 # and checks that its imports are exactly the closed library's five
-# decorated names. Arguments: CLANGXX, LLVM_NM, SOURCE, INCLUDE, STUBS, OBJECT.
-cmake_minimum_required(VERSION 3.20)
+# decorated names. Arguments: CLANGXX, LLVM_NM, SOURCE, INCLUDE (a list of
+# folders), STUBS, OBJECT.
+cmake_minimum_required(VERSION 3.25)
+list(TRANSFORM INCLUDE PREPEND -I)
 execute_process(
   COMMAND ${CLANGXX} --target=x86_64-pc-windows-msvc -std=c++20 -nostdinc++ -isystem ${STUBS}
-          -I${INCLUDE} -c ${SOURCE} -o ${OBJECT}
+          ${INCLUDE} -c ${SOURCE} -o ${OBJECT}
   RESULT_VARIABLE result ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "compiling for the MSVC ABI failed:\n${errors}")

@@ -1,9 +1,10 @@
 // Uses every declaration of datafile/ so that, compiled for the MSVC ABI,
 // the object file names each import of the closed library exactly as an
-// MSVC build of the module does.
-#include "datafile/prn_fields.h"
-#include "datafile/prn_layout.h"
-#include "datafile/vokdll.h"
+// MSVC build of the module does. The stand-in's layout of the state object
+// is checked against the same offsets under that ABI.
+#include "prn_fields.h"
+#include "prn_layout.h"
+#include "vokdll.h"
 
 int useEveryDeclaration(char* name, char* comment) {
     ReadNextFlag = 0;

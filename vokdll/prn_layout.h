@@ -4,8 +4,8 @@
 // PrnLayout derives from PrnType, which has no data, so the object a library
 // publishes through `prn` is a real PrnType and CommentBlock can cast `this`
 // back to the layout. The library that defines a PrnLayout owns it.
-#ifndef TQ7_DATAFILE_PRN_LAYOUT_H
-#define TQ7_DATAFILE_PRN_LAYOUT_H
+#ifndef TQ7_VOKDLL_PRN_LAYOUT_H
+#define TQ7_VOKDLL_PRN_LAYOUT_H
 
 #include "prn_fields.h"
 

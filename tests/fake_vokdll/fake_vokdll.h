@@ -5,10 +5,10 @@
 // fake records every call. Each open makes a fresh state object with arrays
 // of exactly the scripted sizes and frees the previous one, so that a stale
 // pointer or a read past an array shows up under the sanitizers.
-#ifndef TQ7_TESTING_FAKE_VOKDLL_H
-#define TQ7_TESTING_FAKE_VOKDLL_H
+#ifndef TQ7_TESTS_FAKE_VOKDLL_H
+#define TQ7_TESTS_FAKE_VOKDLL_H
 
-#include "datafile/prn_fields.h"
+#include "prn_fields.h"
 
 #include <cstdint>
 #include <string>

@@ -8,10 +8,10 @@
 // MATLAB's C API does; call() catches either. A dimension above the cap (a
 // negative count widened to a huge mwSize among them) ends the call the way
 // a real host does, and so does a block above the block cap.
-#ifndef TQ7_TESTING_TEST_HOST_H
-#define TQ7_TESTING_TEST_HOST_H
+#ifndef TQ7_TESTS_TEST_HOST_H
+#define TQ7_TESTS_TEST_HOST_H
 
-#include "host/mex_decl.h"
+#include "mex_decl.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 #ifndef TQ7_TESTS_GATEWAY_FIXTURE_H
 #define TQ7_TESTS_GATEWAY_FIXTURE_H
 
-#include "testing/fake_vokdll.h"
-#include "testing/test_host.h"
+#include "fake_vokdll/fake_vokdll.h"
+#include "test_host/test_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The in-process test host's arrays, blocks, messages and call harness.
-#include "testing/test_host.h"
+#include "test_host/test_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The fake library's globals, functions and state objects.
-#include "testing/fake_vokdll.h"
+#include "fake_vokdll/fake_vokdll.h"
 
-#include "datafile/prn_layout.h"
+#include "prn_layout.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,10 +9,10 @@
 // them. libmex.dll owns the record of messages and the call itself: an
 // error ends the call with a jump back into tq7hostCall, as a C host does,
 // without unwinding the module's frames.
-#ifndef TQ7_WINHOST_HOST_API_H
-#define TQ7_WINHOST_HOST_API_H
+#ifndef TQ7_TESTS_WINDOWS_HOST_API_H
+#define TQ7_TESTS_WINDOWS_HOST_API_H
 
-#include "host/mex_decl.h"
+#include "mex_decl.h"
 
 #include <stddef.h>
 

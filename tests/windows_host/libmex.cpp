@@ -2,7 +2,7 @@
 // entry point. An error is recorded and ends the call by a jump back into
 // tq7hostCall, as a C host does; the module's frames are not unwound, so
 // whatever the module still held at that point would be lost, not released.
-#include "winhost/host_api.h"
+#include "windows_host/host_api.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // libmx.dll of our Windows host: the arrays, in MATLAB's 64-bit-dimension
 // ABI. Character data is UTF-16, as MATLAB keeps it; narrow text is in the
 // process's ANSI code page, as MATLAB's mxGetString writes it.
-#include "winhost/host_api.h"
+#include "windows_host/host_api.h"
 
 #include <windows.h>
 

@@ -3,8 +3,9 @@
 // path, with VokDll.dll found beside it), calls mexFunction through
 // libmex.dll and checks what comes back against .vok files read by the
 // stand-in library. --installed=FOLDER names the installed folder and
-// --examples=FOLDER the examples; both may use / or \.
-#include "winhost/host_api.h"
+// --examples=FOLDER the examples; both may use / or \, and are made full
+// paths on the current drive.
+#include "windows_host/host_api.h"
 
 #include "support/temp_folder.h"
 
@@ -642,14 +643,24 @@ TEST_F(ModuleTest, ThousandsOfCallsLeaveNoHandleOrMemoryBehind) {
     EXPECT_LT(static_cast<double>(after.WorkingSetSize) - static_cast<double>(before.WorkingSetSize), 2.0 * (1 << 20));
 }
 
+namespace {
+
+std::string fullPath(const std::string& path) {
+    char full[MAX_PATH * 4];
+    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length > 0 && length < sizeof full ? std::string(full, length) : path;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.rfind("--installed=", 0) == 0) {
-            installedFolder = argument.substr(12);
+            installedFolder = fullPath(argument.substr(12));
         } else if (argument.rfind("--examples=", 0) == 0) {
-            examplesFolder = argument.substr(11);
+            examplesFolder = fullPath(argument.substr(11));
         }
     }
     return RUN_ALL_TESTS();
