@@ -12,88 +12,107 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= $(BUILD)/install
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
+BENCH_BUILD ?= build-bench
 
-.PHONY: all deps build install test sanitize fuzz windows demo clean
+# Names a user gives (folders, a prefix) reach the shell only in single
+# quotes, so blanks, ;, backticks and quotes in them are plain characters.
+# A $ is make's own syntax, which make would already have expanded: a name
+# given with one is refused before anything runs.
+NAMES := BUILD SANITIZE_BUILD WINDOWS_BUILD WINDOWS_PREFIX FUZZ_BUILD FUZZ_SECONDS PREFIX JOBS WERROR BENCH_BUILD
+$(foreach name,$(NAMES),$(if $(and $(filter command line environment%,$(origin $(name))),$(findstring $$,$(value $(name)))),$(error $(name) holds a '$$', which make expands itself; please give a name without one)))
+q = '$(subst ','\'',$($(1)))'
+
+# Installs the packages a target needs; make test installs all of them
+# once, before its parts run side by side.
+install_deps = $(if $(TQ7_DEPS_INSTALLED),@true,@scripts/install-deps.sh $(1))
+
+.PHONY: all deps build install test test-parts sanitize fuzz windows demo clean
 
 all: build
 
 deps:
-	@scripts/install-deps.sh core
+	$(call install_deps,core)
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ7_WERROR=$(WERROR)
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake -S . -B $(call q,BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ7_WERROR=$(call q,WERROR)
+	cmake --build $(call q,BUILD) -j $(call q,JOBS)
 
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(call q,BUILD) --prefix $(call q,PREFIX)
 
 # The unit tier, then the Octave end-to-end tier, built with AddressSanitizer
 # and UndefinedBehaviorSanitizer; octave-cli runs the sanitized module and
 # stand-in with the sanitizer runtimes preloaded. Any report fails the run.
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTQ7_WERROR=ON -DTQ7_SANITIZE=ON -DTQ7_BUILD_MODULE=ON
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cmake -S . -B $(call q,SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTQ7_WERROR=ON -DTQ7_SANITIZE=ON \
+	  -DTQ7_BUILD_MODULE=ON -DTQ7_BUILD_TESTS=ON
+	cmake --build $(call q,SANITIZE_BUILD) -j $(call q,JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	ctest --test-dir $(SANITIZE_BUILD) -L unit --output-on-failure -j $(JOBS)
-	ctest --test-dir $(SANITIZE_BUILD) -L e2e --output-on-failure -j $(JOBS)
+	ctest --test-dir $(call q,SANITIZE_BUILD) -L unit --output-on-failure -j $(call q,JOBS)
+	ctest --test-dir $(call q,SANITIZE_BUILD) -L e2e --output-on-failure -j $(call q,JOBS)
 
 # The libFuzzer targets, built with clang in $(FUZZ_BUILD), each run for
 # FUZZ_SECONDS from its seed corpus in fuzz/corpus; any finding fails the
 # run. New inputs and crash artifacts stay in $(FUZZ_BUILD)/fuzz.
 fuzz:
-	@scripts/install-deps.sh core clang
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DTQ7_WERROR=ON -DTQ7_SANITIZE=ON -DTQ7_FUZZ=ON -DTQ7_BUILD_MODULE=OFF -DTQ7_FUZZ_SECONDS=$(FUZZ_SECONDS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tq7_fuzz_targets
-	ctest --test-dir $(FUZZ_BUILD) -L fuzz --output-on-failure -j 3
+	$(call install_deps,core clang)
+	cmake -S . -B $(call q,FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTQ7_WERROR=ON -DTQ7_SANITIZE=ON -DTQ7_FUZZ=ON -DTQ7_BUILD_MODULE=OFF -DTQ7_BUILD_TESTS=ON \
+	  -DTQ7_FUZZ_SECONDS=$(call q,FUZZ_SECONDS)
+	cmake --build $(call q,FUZZ_BUILD) -j $(call q,JOBS) --target tq7_fuzz_targets
+	ctest --test-dir $(call q,FUZZ_BUILD) -L fuzz --output-on-failure -j 3
 
 # The Windows module, cross-built with MinGW-w64: the unit tier and the
 # Windows end-to-end tier run under Wine, in a prefix inside the build and
 # in one Wine session that the test run starts and ends. Installs
 # TQ7.mexw64, TQ7.m and VokDll.dll into WINDOWS_PREFIX.
 windows:
-	@scripts/install-deps.sh windows
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ7_WERROR=$(WERROR)
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
-	cmake --install $(WINDOWS_BUILD) --prefix $(WINDOWS_PREFIX)
+	$(call install_deps,windows)
+	cmake -S . -B $(call q,WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ7_WERROR=$(call q,WERROR) -DTQ7_BUILD_TESTS=ON
+	cmake --build $(call q,WINDOWS_BUILD) -j $(call q,JOBS)
+	ctest --test-dir $(call q,WINDOWS_BUILD) --output-on-failure -j $(call q,JOBS)
+	cmake --install $(call q,WINDOWS_BUILD) --prefix $(call q,WINDOWS_PREFIX)
 
-test: WERROR = ON
-test: FUZZ_SECONDS = 20
-test: build sanitize fuzz windows
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# Every package first, then the parts, which make -j runs side by side.
+test:
+	@scripts/install-deps.sh core clang windows
+	@$(MAKE) --no-print-directory test-parts TQ7_DEPS_INSTALLED=1 WERROR=ON FUZZ_SECONDS=20
 
+test-parts: build sanitize fuzz windows
+	ctest --test-dir $(call q,BUILD) --output-on-failure -j $(call q,JOBS)
+
+# The prefix reaches Octave through the environment, never inside its code.
 demo: install
-	octave-cli --norc --no-history --eval "addpath('$(abspath $(PREFIX))'); cd('$(CURDIR)/examples'); \
+	TQ7_DEMO_PREFIX=$(call q,PREFIX) octave-cli --norc --no-history --eval \
+	  "prefix = make_absolute_filename(getenv('TQ7_DEMO_PREFIX')); addpath(prefix); cd('examples'); \
 	  [data, comment] = TQ7('run12.vok'), [data, comment] = TQ7('grid.vok'), \
-	  disp('Installed in $(abspath $(PREFIX)); try: help TQ7')"
+	  disp(['Installed in ' prefix '; try: help TQ7'])"
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(call q,BUILD) $(call q,SANITIZE_BUILD) $(call q,FUZZ_BUILD) $(call q,WINDOWS_BUILD)
 
 # Benchmarks of the two sample-matrix builders and an Octave-level timing,
 # built in their own folder with the module's optimisation (-O2). Not part of
 # make test: timings are noisy. The build's output goes to a log, shown only
 # when the build fails.
-BENCH_BUILD ?= build-bench
-
 .PHONY: bench bench-clean
 
 bench:
-	@scripts/install-deps.sh core bench
-	@mkdir -p $(BENCH_BUILD)
-	@echo "bench: building in $(BENCH_BUILD), log in $(BENCH_BUILD)/build.log"
-	@{ cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+	$(call install_deps,core bench)
+	@mkdir -p $(call q,BENCH_BUILD)
+	@echo bench: building in $(call q,BENCH_BUILD), log in $(call q,BENCH_BUILD)/build.log
+	@{ cmake -S . -B $(call q,BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
 	     -DTQ7_BUILD_TESTS=OFF -DTQ7_BUILD_BENCH=ON && \
-	   cmake --build $(BENCH_BUILD) -j $(JOBS) && \
-	   cmake --install $(BENCH_BUILD) --prefix $(BENCH_BUILD)/install; } > $(BENCH_BUILD)/build.log 2>&1 \
-	  || { cat $(BENCH_BUILD)/build.log; exit 1; }
-	@cd $(BENCH_BUILD) && octave-cli --norc --no-history --no-window-system --eval \
-	  "addpath('$(abspath $(BENCH_BUILD))/install'); addpath('$(CURDIR)/bench'); octave_bench('$(abspath $(BENCH_BUILD))')"
-	@$(BENCH_BUILD)/bench/gateway_bench
+	   cmake --build $(call q,BENCH_BUILD) -j $(call q,JOBS) && \
+	   cmake --install $(call q,BENCH_BUILD) --prefix $(call q,BENCH_BUILD)/install; } > $(call q,BENCH_BUILD)/build.log 2>&1 \
+	  || { cat $(call q,BENCH_BUILD)/build.log; exit 1; }
+	@TQ7_BENCH_BUILD=$(call q,BENCH_BUILD) octave-cli --norc --no-history --no-window-system --eval \
+	  "build = make_absolute_filename(getenv('TQ7_BENCH_BUILD')); addpath(fullfile(build, 'install')); \
+	   addpath(fullfile(pwd(), 'bench')); cd(build); octave_bench(build)"
+	@$(call q,BENCH_BUILD)/bench/gateway_bench
 
 clean: bench-clean
 bench-clean:
-	rm -rf $(BENCH_BUILD)
+	rm -rf $(call q,BENCH_BUILD)
