@@ -113,7 +113,7 @@ function steps = tq7_build(folder, library, target)
     [problems, found] = check(work);
   end
   if (~isempty(problems))
-    error('tq7_build:check', 'The module was built, but the folder is not right; %s is unchanged:\n  %s', ...
+    error('tq7_build:check', 'The module was built, but the folder is not right; nothing was installed in %s:\n  %s', ...
           folder, strjoin(problems, '\n  '));
   end
   probe(target, work, folder);
@@ -489,7 +489,7 @@ function probe(target, work, folder)
     clear('TQ7');
   end
   if (isempty(strfind(output, 'Too many output arguments')))
-    error('tq7_build:doesNotLoad', 'The module was built, but does not load; %s is unchanged:\n%s', ...
+    error('tq7_build:doesNotLoad', 'The module was built, but does not load; nothing was installed in %s:\n%s', ...
           folder, strtrim(output));
   end
 end

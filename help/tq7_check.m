@@ -192,8 +192,8 @@ function [lines, problems] = check_library(library, name, format, machine, where
     return;
   end
   if (library.bits ~= 64 || (machine ~= 0 && library.machine ~= machine))
-    problems{end + 1} = sprintf(['%s is a %d-bit file for %s; TQ7 is 64-bit and loads only the ' ...
-                                 '64-bit %s for %s: get that one'], ...
+    problems{end + 1} = sprintf(['%s is a %d-bit file (machine %s), which a 64-bit TQ7 cannot load: ' ...
+                                 'get the 64-bit %s for %s'], ...
                                 name, library.bits, machine_name(library.format, library.machine), ...
                                 name, machine_name(format, machine_or(machine, format)));
     return;
@@ -353,9 +353,9 @@ end
 
 function text = machine_name(format, machine)
   if (strcmp(format, 'pe'))
-    names = {hex2dec('8664'), 'x86-64'; hex2dec('14c'), 'x86 (32-bit)'; hex2dec('aa64'), 'ARM64'};
+    names = {hex2dec('8664'), 'x86-64'; hex2dec('14c'), 'x86'; hex2dec('aa64'), 'ARM64'};
   else
-    names = {62, 'x86-64'; 3, 'x86 (32-bit)'; 183, 'AArch64'; 40, 'ARM (32-bit)'};
+    names = {62, 'x86-64'; 3, 'x86'; 183, 'AArch64'; 40, 'ARM'};
   end
   index = find(cellfun(@(m) m == machine, names(:, 1)), 1);
   if (isempty(index))
@@ -493,13 +493,16 @@ function info = read_pe(bytes, info)
   optional_size = uint_at(bytes, coff + 16, 2);
   info.shared = bitand(uint_at(bytes, coff + 18, 2), hex2dec('2000')) ~= 0;
   optional = coff + 20;
+  % 64-bit or not by the machine field, which is what the loader refuses.
+  info.bits = 64;
+  if (any(info.machine == [hex2dec('14c'), hex2dec('1c0'), hex2dec('1c4')]))
+    info.bits = 32;
+  end
   switch (uint_at(bytes, optional, 2))
     case hex2dec('20b')
-      info.bits = 64;
       directories = optional + 112;
       directory_count = uint_at(bytes, optional + 108, 4);
     case hex2dec('10b')
-      info.bits = 32;
       directories = optional + 96;
       directory_count = uint_at(bytes, optional + 92, 4);
     otherwise
