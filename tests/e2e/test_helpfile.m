@@ -4,7 +4,8 @@
 %! text = evalc('help TQ7');
 %! for part = {'[DATA, COMMENT] = TQ7(PATH)', 'series mode', 'matrix mode', 'VOKDLL_FILE', ...
 %!             'No file found.', 'VokDll:OpenFile', 'Too many output arguments', 'Example', ...
-%!             'TQ7:tooManyCommentLines', 'TQ7:missingValues', 'TQ7:droppedValues', 'TQ7:tooManySegments'}
+%!             'TQ7:tooManyCommentLines', 'TQ7:missingValues', 'TQ7:droppedValues', 'TQ7:tooManySegments', ...
+%!             'See also tq7_check'}
 %!   assert(! isempty(strfind(text, part{1})), ['help lacks: ' part{1}]);
 %! end
 
