@@ -29,8 +29,7 @@
 
 %!test
 %! [base, cleanup] = e2e_folder();
-%! addpath(getenv('TQ7_E2E_SOURCE'));
-%! unpath = onCleanup(@() rmpath(getenv('TQ7_E2E_SOURCE')));
+%! unpath = e2e_source();
 %! confirm_recursive_rmdir(false, 'local');
 %! cases = {
 %!   % what is named                                          installed as
@@ -54,8 +53,7 @@
 %!test
 %! % Into the folder that holds the library already.
 %! [base, cleanup] = e2e_folder();
-%! addpath(getenv('TQ7_E2E_SOURCE'));
-%! unpath = onCleanup(@() rmpath(getenv('TQ7_E2E_SOURCE')));
+%! unpath = e2e_source();
 %! library = standin_as(base, 'libVokDll.so');
 %! folder = fileparts(library);
 %! tq7_build(folder, library);

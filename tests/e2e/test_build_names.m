@@ -3,8 +3,7 @@
 
 %!test
 %! [base, cleanup] = e2e_folder();
-%! addpath(getenv('TQ7_E2E_SOURCE'));
-%! unpath = onCleanup(@() rmpath(getenv('TQ7_E2E_SOURCE')));
+%! unpath = e2e_source();
 %! % Each name, if a shell read it, would create this file.
 %! marker = fullfile(base, 'a name ran');
 %! old = getenv('TQ7_MARK');

@@ -14,8 +14,7 @@
 
 %!test
 %! [base, cleanup] = e2e_folder();
-%! addpath(getenv('TQ7_E2E_SOURCE'));
-%! unpath = onCleanup(@() rmpath(getenv('TQ7_E2E_SOURCE')));
+%! unpath = e2e_source();
 %! folder = fullfile(base, 'tq7');
 %! tq7_build(folder, getenv('TQ7_E2E_STANDIN'));
 %! files = {'TQ7.mex', 'libVokDll.so', 'TQ7.m', 'tq7_check.m'};

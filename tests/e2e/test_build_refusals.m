@@ -29,8 +29,7 @@
 
 %!test
 %! [base, cleanup] = e2e_folder();
-%! addpath(getenv('TQ7_E2E_SOURCE'));
-%! unpath = onCleanup(@() rmpath(getenv('TQ7_E2E_SOURCE')));
+%! unpath = e2e_source();
 %! confirm_recursive_rmdir(false, 'local');
 %! installed = fullfile(base, 'installed');
 %! tq7_build(installed, getenv('TQ7_E2E_STANDIN'));
@@ -68,8 +67,7 @@
 
 %!test
 %! % Wrong arguments.
-%! addpath(getenv('TQ7_E2E_SOURCE'));
-%! unpath = onCleanup(@() rmpath(getenv('TQ7_E2E_SOURCE')));
+%! unpath = e2e_source();
 %! standin = getenv('TQ7_E2E_STANDIN');
 %! for args = {{}, {'x'}, {'', standin}, {'x', ''}, {1, standin}, {['ab'; 'cd'], standin}, {'x', standin, 'y'}}
 %!   try

@@ -1,15 +1,6 @@
 % tq7_check on the installed folder, on copies of it with one fault each,
 % and on single library files.
 
-%!function folder = install_copy(base, name)
-%!  folder = fullfile(base, name);
-%!  mkdir(folder);
-%!  prefix = getenv('TQ7_E2E_PREFIX');
-%!  for file = {'TQ7.mex', 'TQ7.m', 'tq7_check.m', 'libVokDll.so'}
-%!    e2e_copy_file(fullfile(prefix, file{1}), fullfile(folder, file{1}));
-%!  end
-%!endfunction
-
 %!function [ok, problems, found, text] = checked(varargin)
 %!  text = evalc('[ok, problems, found] = tq7_check(varargin{:});');
 %!endfunction
@@ -54,7 +45,8 @@
 %!                          '^TQ7.m, the help file, is missing'
 %! };
 %! for k = 1:rows(cases)
-%!   folder = install_copy(base, sprintf('fault %d', k));
+%!   folder = e2e_copy_files(getenv('TQ7_E2E_PREFIX'), fullfile(base, sprintf('fault %d', k)), ...
+%!                           {'TQ7.mex', 'TQ7.m', 'tq7_check.m', 'libVokDll.so'});
 %!   cases{k, 2}(folder);
 %!   [ok, problems, ~, text] = checked(folder);
 %!   assert(! ok, '%s: reported ready', cases{k, 1});

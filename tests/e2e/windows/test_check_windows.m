@@ -2,14 +2,6 @@
 % Linux, and copies of it with one fault each: the module is not for this
 % host, and each fault of the DLL is one more problem.
 
-%!function folder = install_copy(base, name)
-%!  folder = fullfile(base, name);
-%!  mkdir(folder);
-%!  for file = {'TQ7.mexw64', 'TQ7.m', 'tq7_check.m', 'VokDll.dll'}
-%!    e2e_copy_file(fullfile(getenv('TQ7_WINDOWS_INSTALLED'), file{1}), fullfile(folder, file{1}));
-%!  end
-%!endfunction
-
 %!function [ok, problems, found, text] = checked(folder)
 %!  text = evalc('[ok, problems, found] = tq7_check(folder);');
 %!endfunction
@@ -47,7 +39,8 @@
 %!                     '^VokDll.dll is not a library or module of any platform; TQ7 needs a Windows DLL here'
 %! };
 %! for k = 1:rows(cases)
-%!   folder = install_copy(base, sprintf('fault %d', k));
+%!   folder = e2e_copy_files(getenv('TQ7_WINDOWS_INSTALLED'), fullfile(base, sprintf('fault %d', k)), ...
+%!                           {'TQ7.mexw64', 'TQ7.m', 'tq7_check.m', 'VokDll.dll'});
 %!   cases{k, 2}(folder);
 %!   [ok, problems, ~, text] = checked(folder);
 %!   assert(! ok && numel(problems) == 2, '%s: got:\n%s', cases{k, 1}, text);
