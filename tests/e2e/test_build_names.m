@@ -16,7 +16,8 @@
 %!          'back\slash\'
 %!          'semi;touch "$TQ7_MARK";colon'
 %!          ' blanks  in it '
-%!          'Größe données Ωmega'};
+%!          'Größe données Ωmega'
+%!          '-o glob*[ab]?'};
 %! for k = 1:numel(names)
 %!   % The library in a folder of that name, under a file name holding it too.
 %!   library_folder = fullfile(base, 'libraries', names{k});
