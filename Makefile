@@ -66,7 +66,7 @@ fuzz:
 # The Windows module, cross-built with MinGW-w64: the unit tier and the
 # Windows end-to-end tier run under Wine, in a prefix inside the build and
 # in one Wine session that the test run starts and ends. Installs
-# TQ7.mexw64, TQ7.m and VokDll.dll into WINDOWS_PREFIX.
+# TQ7.mexw64, TQ7.m, tq7_check.m and VokDll.dll into WINDOWS_PREFIX.
 windows:
 	$(call install_deps,windows)
 	cmake -S . -B $(call q,WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

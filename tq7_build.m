@@ -1,20 +1,25 @@
-function tq7_build(folder, library)
+function steps = tq7_build(folder, library, target)
 %TQ7_BUILD  Build the TQ7 module with the host's own mex command.
 %
 %   TQ7_BUILD(FOLDER, LIBRARY) compiles TQ7 from this repository's sources
 %   with the mex command of the host it runs in (Octave or MATLAB), links it
 %   against the data-file library LIBRARY, and puts the module TQ7, its help
-%   file TQ7.m and, when LIBRARY is a DLL or a shared object, a copy of the
-%   library into FOLDER, which is created when missing. Then add FOLDER to
-%   the path and call TQ7. The folder can be moved as a whole.
+%   file TQ7.m, tq7_check.m and the library into FOLDER, which is created
+%   when missing. Then add FOLDER to the path and call TQ7. The folder can
+%   be moved as a whole.
 %
-%   LIBRARY is one of:
-%     the closed library's import library, VokDll.lib (Windows). A VokDll.dll
-%       found beside it is copied too; otherwise put VokDll.dll beside the
-%       module or on PATH.
-%     the stand-in VokDll built by CMake ("make build" in this folder):
-%       build/vokdll/libVokDll.so on Linux, build/vokdll/VokDll.dll on
-%       Windows.
+%   LIBRARY is:
+%     Octave or MATLAB on Linux: the shared library, for example the
+%       stand-in that "make build" leaves in build/vokdll/libVokDll.so. A
+%       symbolic link is followed; the library is installed under the name
+%       the module imports it by (libVokDll.so).
+%     MATLAB on Windows with MSVC: the closed library's import library,
+%       VokDll.lib. A VokDll.dll beside it is copied too; otherwise put
+%       VokDll.dll beside the module or on PATH.
+%     MATLAB on Windows with MinGW-w64, or Octave for Windows: VokDll.dll
+%       itself (the closed library or the stand-in, build\vokdll\VokDll.dll).
+%       The import library is made from datafile\windows\VokDll.def with
+%       dlltool, since MinGW spells the library's names differently.
 %
 %   Octave, at the Octave prompt in this repository's folder:
 %     cd ~/src/TQ7
@@ -31,95 +36,102 @@ function tq7_build(folder, library)
 %   which the gateway is written for) and gives TQ7.mexw64 (TQ7.mexa64 on
 %   Linux).
 %
+%   Any folder or file name works: the sources and the library are copied
+%   into a private work folder inside FOLDER under plain names, and mex runs
+%   there, so no name given reaches a shell. The library is checked before
+%   anything is compiled (tq7_check), and the module is loaded once in a
+%   fresh host before anything is installed. Each file is then renamed into
+%   place, so that a session using FOLDER's TQ7 meanwhile goes on working.
+%   A failed build leaves FOLDER as it was.
+%
+%   STEPS = TQ7_BUILD('-plan', LIBRARY) returns what the build would do,
+%   and does nothing: a struct array with the fields action ('copy' to the
+%   work folder, 'run' a tool there, or 'mex') and args. STEPS =
+%   TQ7_BUILD('-plan', LIBRARY, TARGET) plans for another host: TARGET is
+%   'octave-linux', 'octave-windows', 'matlab-linux', 'matlab-windows-mingw'
+%   or 'matlab-windows-msvc'.
+%
 %   Both compile as C++20. Errors: tq7_build:usage (wrong arguments),
-%   tq7_build:noLibrary (LIBRARY is not a file), tq7_build:folder (FOLDER
-%   cannot be made); a failed compile or link is the mex command's error.
+%   tq7_build:platform (a host it does not build for), tq7_build:noLibrary
+%   (LIBRARY is not a file), tq7_build:importLibraryNeeded (a DLL given
+%   to MSVC), tq7_build:badLibrary (LIBRARY cannot serve TQ7: not a 64-bit
+%   shared library of this platform, or without the names TQ7 imports),
+%   tq7_build:folder (FOLDER cannot be made or written), tq7_build:compile
+%   (mex or dlltool failed), tq7_build:check (the built folder fails
+%   tq7_check), tq7_build:doesNotLoad (the module does not load in a fresh
+%   host), tq7_build:install (a file cannot be renamed into FOLDER).
+%
+%   See also tq7_check.
 
-  if (nargin ~= 2 || ~is_text(folder) || ~is_text(library) || isempty(folder))
+  root = fileparts(mfilename('fullpath'));
+  if (nargin >= 1 && is_text(folder) && strcmp(folder, '-plan'))
+    if (nargin < 2 || ~is_text(library) || isempty(library))
+      error('tq7_build:usage', 'Usage: steps = tq7_build(''-plan'', LIBRARY[, TARGET])');
+    end
+    if (nargin < 3)
+      target = this_target();
+    end
+    steps = plan(root, target_named(target), absolute(library));
+    return;
+  end
+  if (nargin ~= 2 || nargout > 0 || ~is_text(folder) || ~is_text(library) || isempty(folder) || isempty(library))
     error('tq7_build:usage', 'Usage: tq7_build(FOLDER, LIBRARY), for example tq7_build(''~/tq7'', ''build/vokdll/libVokDll.so'')');
   end
-  root = fileparts(mfilename('fullpath'));
-  in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
-  folder = absolute(folder, in_octave);
-  library = absolute(library, in_octave);
-  if (exist(library, 'file') ~= 2)
+  target = target_named(this_target());
+  folder = absolute(folder);
+  library = absolute(library);
+  if (~is_file(library))
     error('tq7_build:noLibrary', 'Data-file library not found: %s', library);
   end
-  if (exist(folder, 'dir') ~= 7)
-    [made, message] = mkdir(folder);
-    if (~made)
-      error('tq7_build:folder', 'Cannot create the folder %s: %s', folder, message);
+  build_steps = plan(root, target, library);
+
+  % The library is checked before anything is written.
+  addpath(fullfile(root, 'help'), '-begin');
+  unpath = onCleanup(@() rmpath(fullfile(root, 'help')));
+  shipped = shipped_library(build_steps);
+  if (~isempty(shipped))
+    problems = check(shipped.from);
+    if (~isempty(problems))
+      error('tq7_build:badLibrary', 'Cannot build TQ7 with %s:\n  %s', shipped.from, strjoin(problems, '\n  '));
     end
-  end
-
-  % The gateway's sources, by the rule of gateway/CMakeLists.txt: every
-  % .cpp file there, those of the other platform left out.
-  listing = dir(fullfile(root, 'gateway', '*.cpp'));
-  sources = {listing.name};
-  other = '_windows.cpp';
-  if (ispc())
-    other = '_posix.cpp';
-  end
-  sources = sources(cellfun(@(name) numel(name) < numel(other) || ~strcmp(name(end - numel(other) + 1:end), other), sources));
-  sources = cellfun(@(name) fullfile(root, 'gateway', name), sources, 'UniformOutput', false);
-  includes = {['-I' fullfile(root, 'host')], ['-I' fullfile(root, 'datafile')]};
-
-  [library_folder, name, extension] = fileparts(library);
-  if (strcmp(extension, '.so') && strncmp(name, 'lib', 3))
-    % -l rather than the path, so that the module records the library's own
-    % name, which it then finds beside itself.
-    link = {['-L' library_folder], ['-l' name(4:end)]};
-  else
-    link = {library};
   end
 
   % A module of the same name that the session has loaded is let go first,
   % so that it can be replaced.
   clear('TQ7');
-  if (in_octave)
-    % mkoctfile passes an option it does not know to the compiler and the
-    % linker, together with the next argument unless that is an option too.
-    % The module is linked in FOLDER under a plain name: mkoctfile does not
-    % quote the output name of its link, so a folder name with a blank in
-    % it would break that.
-    options = [{'-DTQ7_HOST_OCTAVE'}, includes, sources, link, ...
-               {'-std=c++20', '-o', ['TQ7.' mexext()]}];
-    if (isunix())
-      % The module finds the library beside itself. $ORIGIN passes through
-      % two shells, the one that starts mkoctfile and the one it links in.
-      options{end + 1} = '-Wl,-rpath,\\\$ORIGIN';
-    end
-  else
-    options = [{'-R2017b', '-DTQ7_HOST_MATLAB'}, includes, sources, link, ...
-               {'-outdir', folder, '-output', 'TQ7'}];
-    compiler = mex.getCompilerConfigurations('C++', 'Selected');
-    if (~isempty(compiler) && strncmpi(compiler(1).ShortName, 'MSVC', 4))
-      options{end + 1} = 'COMPFLAGS="$COMPFLAGS /std:c++20"';
-    else
-      options{end + 1} = 'CXXFLAGS="$CXXFLAGS -std=c++20"';
-    end
-    if (isunix() && ~ismac())
-      options{end + 1} = 'LDFLAGS="$LDFLAGS -Wl,-rpath,\$ORIGIN"';
-    end
-  end
+  created = make_folder(folder);
+  work = work_folder(folder, created);
   here = pwd();
-  back = onCleanup(@() cd(here));
-  if (in_octave)
-    cd(folder);
-  end
-  mex(options{:});
+  finish = onCleanup(@() clean_up(here, work, created));
+  cd(work);
 
-  copy(fullfile(root, 'help', 'TQ7.m'), folder);
-  switch (lower(extension))
-    case {'.so', '.dll'}
-      copy(library, folder);
-    case '.lib'
-      dll = fullfile(library_folder, [name '.dll']);
-      if (exist(dll, 'file') == 2)
-        copy(dll, folder);
-      else
-        fprintf('Put %s.dll beside the module or on PATH.\n', name);
-      end
+  run_steps(build_steps, work, target);
+  [problems, found] = check(work);
+  if (~isempty(shipped) && ~strcmp(found.library, shipped.to) && is_plain_file_name(found.library))
+    % The module imports the library by its internal name (ELF: its SONAME).
+    move(fullfile(work, shipped.to), fullfile(work, found.library));
+    [problems, found] = check(work);
+  end
+  if (~isempty(problems))
+    error('tq7_build:check', 'The module was built, but the folder is not right; nothing was installed in %s:\n  %s', ...
+          folder, strjoin(problems, '\n  '));
+  end
+  probe(target, work, folder);
+
+  % Into place: the library first, so that a module never waits for it.
+  files = {found.library, found.module, 'TQ7.m', 'tq7_check.m'};
+  if (isempty(found.library_path) || ~strcmp(fileparts(found.library_path), work))
+    files = files(2:end);
+  end
+  for k = 1:numel(files)
+    [moved, message] = move(fullfile(work, files{k}), fullfile(folder, files{k}));
+    if (~moved)
+      error('tq7_build:install', 'Cannot put %s into %s: %s%s', files{k}, folder, message, ...
+            installed_so_far(files(1:k - 1)));
+    end
+  end
+  if (numel(files) < 4)
+    fprintf('TQ7 loads %s from %s; it was not copied.\n', found.library, fileparts(found.library_path));
   end
   fprintf('TQ7 built in %s; use it after addpath(''%s'').\n', folder, folder);
 end
@@ -128,19 +140,368 @@ function yes = is_text(value)
   yes = ischar(value) && size(value, 1) <= 1;
 end
 
+function yes = in_octave()
+  yes = exist('OCTAVE_VERSION', 'builtin') ~= 0;
+end
+
+function yes = is_file(name)
+  yes = any(exist(name, 'file') == [2 3]) && exist(name, 'dir') ~= 7;
+end
+
+% A name of one file in the folder, which cannot reach outside it or
+% replace a file of ours.
+function yes = is_plain_file_name(name)
+  yes = ~isempty(name) && isempty(regexp(name, '[\\/:]', 'once')) && ~any(strcmp(name, {'.', '..'})) ...
+        && ~any(strcmpi(name, {'TQ7.m', 'tq7_check.m'})) && ~strncmpi(name, 'TQ7.mex', 7);
+end
+
 % The name made absolute against the current folder (and, in Octave, with a
 % leading ~ expanded), so that it means the same wherever mex runs.
-function name = absolute(name, in_octave)
-  if (in_octave)
+function name = absolute(name)
+  if (in_octave())
     name = make_absolute_filename(tilde_expand(name));
   elseif (isempty(regexp(name, '^([\\/]|[A-Za-z]:[\\/])', 'once')))
     name = fullfile(pwd(), name);
   end
 end
 
-function copy(file, folder)
-  [copied, message] = copyfile(file, folder);
-  if (~copied)
-    error('tq7_build:folder', 'Cannot copy %s into %s: %s', file, folder, message);
+% ---- What is built where ------------------------------------------------
+
+function name = this_target()
+  if (ismac())
+    error('tq7_build:platform', 'TQ7 is built for Windows and Linux, not for macOS');
+  end
+  if (in_octave())
+    if (ispc())
+      name = 'octave-windows';
+    else
+      name = 'octave-linux';
+    end
+  elseif (ispc())
+    compiler = mex.getCompilerConfigurations('C++', 'Selected');
+    if (~isempty(compiler) && strncmpi(compiler(1).ShortName, 'MSVC', 4))
+      name = 'matlab-windows-msvc';
+    else
+      name = 'matlab-windows-mingw';
+    end
+  else
+    name = 'matlab-linux';
+  end
+end
+
+function target = target_named(name)
+  names = {'octave-linux', 'octave-windows', 'matlab-linux', 'matlab-windows-mingw', 'matlab-windows-msvc'};
+  if (~is_text(name) || ~any(strcmp(name, names)))
+    error('tq7_build:usage', 'Unknown target; one of: %s', strjoin(names, ', '));
+  end
+  parts = regexp(name, '-', 'split');
+  target.name = name;
+  target.host = parts{1};
+  target.windows = strcmp(parts{2}, 'windows');
+  if (numel(parts) == 3)
+    target.compiler = parts{3};
+  elseif (target.windows)
+    target.compiler = 'mingw';
+  else
+    target.compiler = 'gcc';
+  end
+  if (strcmp(target.host, 'octave'))
+    target.mexext = 'mex';
+  elseif (target.windows)
+    target.mexext = 'mexw64';
+  else
+    target.mexext = 'mexa64';
+  end
+end
+
+% The steps of a build in the work folder, every name there plain and
+% relative: the sources, the library and the import description copied in,
+% dlltool for MinGW, mex, and the files installed beside the module.
+function steps = plan(root, target, library)
+  steps = struct('action', {}, 'args', {});
+  sources = {};
+  for part = {'gateway', 'datafile', 'host'}
+    names = sort(file_names(fullfile(root, part{1})));
+    for k = 1:numel(names)
+      name = names{k};
+      if (isempty(regexp(name, '\.(cpp|h)$', 'once')) || ~is_file(fullfile(root, part{1}, name)))
+        continue;
+      end
+      if (~isempty(regexp(name, '_windows\.cpp$', 'once')) && ~target.windows ...
+          || ~isempty(regexp(name, '_posix\.cpp$', 'once')) && target.windows)
+        continue;
+      end
+      relative = [part{1} '/' name];
+      steps(end + 1) = step('copy', {fullfile(root, part{1}, name), relative}); %#ok<AGROW>
+      if (strcmp(part{1}, 'gateway') && ~isempty(regexp(name, '\.cpp$', 'once')))
+        sources{end + 1} = relative; %#ok<AGROW>
+      end
+    end
+  end
+
+  [~, name, extension] = fileparts(library);
+  if (~target.windows)
+    % Linked as -lVokDll, so that the module records the library's own
+    % name, which it then finds beside itself.
+    steps(end + 1) = step('copy', {library, 'libVokDll.so'});
+    link = {'-L.', '-lVokDll'};
+  elseif (strcmp(target.compiler, 'msvc'))
+    if (strcmpi(extension, '.dll'))
+      error('tq7_build:importLibraryNeeded', ...
+            ['With MSVC, LIBRARY is the import library that comes with the DLL, %s.lib, ' ...
+             'not %s%s itself: pass the .lib; the DLL beside it is copied too'], name, name, extension);
+    end
+    steps(end + 1) = step('copy', {library, 'VokDll.lib'});
+    dll = fullfile(fileparts(library), [name '.dll']);
+    if (is_file(dll))
+      steps(end + 1) = step('copy', {dll, 'VokDll.dll'});
+    end
+    link = {'VokDll.lib'};
+  else
+    % MinGW spells the library's names differently from MSVC, which built
+    % the DLL: it links an import library made from our import description.
+    dll = library;
+    if (strcmpi(extension, '.lib'))
+      dll = fullfile(fileparts(library), [name '.dll']);
+    end
+    if (is_file(dll))
+      steps(end + 1) = step('copy', {dll, 'VokDll.dll'});
+    end
+    steps(end + 1) = step('copy', {fullfile(root, 'datafile', 'windows', 'VokDll.def'), 'VokDll.def'});
+    steps(end + 1) = step('run', {'dlltool', '-d', 'VokDll.def', '-l', 'libvokdll.a'});
+    link = {'-L.', '-lvokdll'};
+  end
+
+  if (strcmp(target.host, 'octave'))
+    % mkoctfile passes an option it does not know to the compiler and the
+    % linker, together with the next argument unless that is an option too.
+    options = [{'-DTQ7_HOST_OCTAVE', '-Ihost', '-Idatafile'}, sources, link, {'-std=c++20', '-o', 'TQ7.mex'}];
+    if (~target.windows)
+      % The module finds the library beside itself. $ORIGIN passes through
+      % two shells, the one that starts mkoctfile and the one it links in.
+      options{end + 1} = '-Wl,-rpath,\\\$ORIGIN';
+    end
+  else
+    options = [{'-R2017b', '-DTQ7_HOST_MATLAB', '-Ihost', '-Idatafile'}, sources, link, {'-output', 'TQ7'}];
+    if (strcmp(target.compiler, 'msvc'))
+      options{end + 1} = 'COMPFLAGS="$COMPFLAGS /std:c++20"';
+    else
+      options{end + 1} = 'CXXFLAGS="$CXXFLAGS -std=c++20"';
+    end
+    if (~target.windows)
+      options{end + 1} = 'LDFLAGS="$LDFLAGS -Wl,-rpath,\$ORIGIN"';
+    end
+  end
+  steps(end + 1) = step('mex', options);
+  steps(end + 1) = step('copy', {fullfile(root, 'help', 'TQ7.m'), 'TQ7.m'});
+  steps(end + 1) = step('copy', {fullfile(root, 'help', 'tq7_check.m'), 'tq7_check.m'});
+end
+
+% The names in a folder. Octave's dir would read wildcards in the folder's
+% own name; readdir does not.
+function names = file_names(folder)
+  if (in_octave())
+    names = readdir(folder)';
+  else
+    listing = dir(folder);
+    names = {listing.name};
+  end
+end
+
+function s = step(action, args)
+  s = struct('action', action, 'args', {args});
+end
+
+% The copy of the library that goes beside the module, with its name in
+% the work folder ([] when the library stays where it is).
+function shipped = shipped_library(steps)
+  shipped = [];
+  for k = 1:numel(steps)
+    if (strcmp(steps(k).action, 'copy') && any(strcmp(steps(k).args{2}, {'libVokDll.so', 'VokDll.dll'})))
+      shipped = struct('from', steps(k).args{1}, 'to', steps(k).args{2});
+    end
+  end
+end
+
+% ---- Doing it -------------------------------------------------------------
+
+% Makes FOLDER and any missing folders above it; returns those it made,
+% deepest first.
+function created = make_folder(folder)
+  created = {};
+  missing = folder;
+  while (exist(missing, 'dir') ~= 7)
+    created = [{missing}, created]; %#ok<AGROW>
+    parent = fileparts(missing);
+    if (strcmp(parent, missing) || isempty(parent))
+      break;
+    end
+    missing = parent;
+  end
+  for k = 1:numel(created)
+    [parent, name, extension] = fileparts(created{k});
+    [made, message] = mkdir(parent, [name extension]);
+    if (~made)
+      remove_empty(created(k - 1:-1:1));
+      error('tq7_build:folder', 'Cannot create the folder %s: %s', created{k}, message);
+    end
+  end
+  created = fliplr(created);
+end
+
+% A private folder inside FOLDER, so that each file renames into place.
+function work = work_folder(folder, created)
+  for attempt = 1:10
+    [~, base] = fileparts(tempname());
+    work = fullfile(folder, ['.tq7_build_' base]);
+    if (exist(work, 'dir') ~= 7)
+      [made, message] = mkdir(folder, ['.tq7_build_' base]);
+      if (made)
+        return;
+      end
+      remove_empty(created);
+      error('tq7_build:folder', 'Cannot write in the folder %s: %s', folder, message);
+    end
+  end
+  error('tq7_build:folder', 'Cannot make a work folder in %s', folder);
+end
+
+function clean_up(here, work, created)
+  cd(here);
+  if (exist(work, 'dir') == 7)
+    if (in_octave())
+      confirm_recursive_rmdir(false, 'local');
+    end
+    [removed, message] = rmdir(work, 's');
+    if (~removed)
+      warning('tq7_build:leftover', 'Cannot remove the work folder %s: %s', work, message);
+    end
+  end
+  remove_empty(created);
+end
+
+% Removes those of the folders that are empty; the others stay.
+function remove_empty(folders)
+  for k = 1:numel(folders)
+    if (exist(folders{k}, 'dir') == 7)
+      [~, ~] = rmdir(folders{k});
+    end
+  end
+end
+
+function run_steps(steps, work, target)
+  for k = 1:numel(steps)
+    args = steps(k).args;
+    switch (steps(k).action)
+      case 'copy'
+        copy_file(args{1}, fullfile(work, args{2}));
+      case 'run'
+        [status, output] = system(sprintf('"%s"%s', tool(args{1}, target), sprintf(' %s', args{2:end})));
+        if (status ~= 0)
+          error('tq7_build:compile', '%s failed (status %d):\n%s', args{1}, status, output);
+        end
+      case 'mex'
+        try
+          mex(args{:});
+        catch err
+          error('tq7_build:compile', 'The compile or link failed: %s', err.message);
+        end
+    end
+  end
+end
+
+% A tool of the compiler in use, by its full name where that is known.
+function program = tool(name, target)
+  program = name;
+  if (strcmp(target.host, 'octave'))
+    beside = fullfile(octave_config('bindir'), [name octave_config('EXEEXT')]);
+  else
+    compiler = mex.getCompilerConfigurations('C++', 'Selected');
+    beside = fullfile(compiler(1).Location, 'bin', [name '.exe']);
+  end
+  if (is_file(beside))
+    program = beside;
+  end
+end
+
+% Copies the bytes of a file (through any symbolic link) with the host's
+% own file functions: no shell sees either name.
+function copy_file(from, to)
+  [folder, ~] = fileparts(to);
+  if (exist(folder, 'dir') ~= 7)
+    [parent, name] = fileparts(folder);
+    mkdir(parent, name);
+  end
+  [in, message] = fopen(from, 'r');
+  if (in < 0)
+    error('tq7_build:noLibrary', 'Cannot read %s: %s', from, message);
+  end
+  bytes = fread(in, Inf, 'uint8=>uint8');
+  fclose(in);
+  [out, message] = fopen(to, 'w');
+  if (out < 0)
+    error('tq7_build:folder', 'Cannot write %s: %s', to, message);
+  end
+  count = fwrite(out, bytes, 'uint8');
+  if (fclose(out) ~= 0 || count ~= numel(bytes))
+    error('tq7_build:folder', 'Cannot write %s', to);
+  end
+end
+
+% Replaces `to` by `from` in one step: a process that has the old file open
+% or mapped keeps it.
+function [moved, message] = move(from, to)
+  if (in_octave())
+    [status, message] = rename(from, to);
+    moved = status == 0;
+  else
+    [moved, message] = movefile(from, to, 'f');
+  end
+end
+
+function [problems, found] = check(place)
+  problems = {};
+  found = [];
+  evalc('[ok, problems, found] = tq7_check(place);');
+end
+
+% The module is loaded and called once in a fresh host (MATLAB: in this
+% session, then let go), from the work folder, where it sits beside its
+% library as it will in FOLDER. The call asks for three outputs, which
+% the module refuses before it calls the library.
+function probe(target, work, folder)
+  if (strcmp(target.host, 'octave'))
+    old = getenv('TQ7_BUILD_PROBE');
+    setenv('TQ7_BUILD_PROBE', work);
+    restore = onCleanup(@() setenv('TQ7_BUILD_PROBE', old));
+    octave = fullfile(octave_config('bindir'), ['octave-cli' octave_config('EXEEXT')]);
+    code = ['addpath(getenv(''TQ7_BUILD_PROBE'')); try, [a, b, c] = TQ7(''probe''); catch err, ' ...
+            'disp(err.message); end'];
+    [~, output] = system(sprintf('"%s" --norc --no-history --no-window-system --quiet --eval "%s"', octave, code));
+    clear('restore');
+  else
+    try
+      [a, b, c] = TQ7('probe'); %#ok<ASGLU>
+      output = '';
+    catch err
+      output = err.message;
+    end
+    clear('TQ7');
+  end
+  if (isempty(strfind(output, 'Too many output arguments')))
+    error('tq7_build:doesNotLoad', 'The module was built, but does not load; nothing was installed in %s:\n%s', ...
+          folder, strtrim(output));
+  end
+end
+
+% Octave's build configuration (a name MATLAB would not parse).
+function value = octave_config(name)
+  value = feval('__octave_config_info__', name);
+end
+
+function text = installed_so_far(files)
+  text = '';
+  if (~isempty(files))
+    text = sprintf(' (already in place: %s)', strjoin(files, ', '));
   end
 end

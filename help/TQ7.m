@@ -50,6 +50,8 @@ function varargout = TQ7(varargin)
 %
 %   This file holds the help text only; the work is done by the compiled
 %   module beside it.
+%
+%   See also tq7_check, which says why TQ7 does not load ("Invalid MEX-file").
 
 error('TQ7:notCompiled', ...
       'The compiled TQ7 module (TQ7.%s) was not found beside TQ7.m. Build and install it first: make install, or tq7_build inside Octave or MATLAB.', ...

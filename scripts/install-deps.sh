@@ -4,7 +4,9 @@
 #             git, because the tests that follow the README copy the
 #             repository's files as git lists them
 #   windows   the cross build and the Windows tiers under Wine, with
-#             GoogleTest's sources built for the target
+#             GoogleTest's sources built for the target; octave for the
+#             tests that read the Windows folder and follow tq7_build's
+#             MinGW route
 #   clang     clang with its sanitizer and libFuzzer runtimes
 #   bench     Google Benchmark
 # Packages already installed are skipped; when nothing is missing, nothing is
@@ -13,7 +15,7 @@ set -euo pipefail
 
 declare -A groups=(
     [core]="cmake make g++ googletest libgtest-dev libgmock-dev octave octave-dev git"
-    [windows]="cmake make googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 clang llvm"
+    [windows]="cmake make googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 clang llvm octave"
     [clang]="clang llvm libclang-rt-14-dev"
     [bench]="libbenchmark-dev"
 )

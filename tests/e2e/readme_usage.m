@@ -41,7 +41,7 @@ function readme_usage(how, source, work, standin)
     otherwise
       error('readme:how', 'unknown way: %s', how);
   end
-  for file = {'TQ7.mex', 'TQ7.m', 'libVokDll.so'}
+  for file = {'TQ7.mex', 'TQ7.m', 'tq7_check.m', 'libVokDll.so'}
     if (! exist(fullfile(home, 'tq7', file{1}), 'file'))
       error('readme:installed', '~/tq7 lacks %s', file{1});
     end
