@@ -54,7 +54,7 @@ function tq7_build(folder, library)
 
   % The sources of the gateway's CMake build (gateway/CMakeLists.txt); both
   % lists change together.
-  sources = {'tq7.cpp', 'comment_lines.cpp', 'series_output.cpp', 'matrix_output.cpp'};
+  sources = {'tq7.cpp', 'comment_lines.cpp', 'series_output.cpp', 'matrix_output.cpp', 'narrowed_name.cpp'};
   if (ispc())
     sources{end + 1} = 'path_exists_windows.cpp';
   else

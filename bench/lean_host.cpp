@@ -39,6 +39,18 @@ mwSize columns(const mxArray* array) { return array->n; }
 
 extern "C" {
 
+// A benchmark call never ends early (an error stops the program), and the
+// gateway gives back every block before it returns: there is nothing for
+// this host to reclaim.
+void* mxMalloc(size_t bytes) {
+    void* block = std::malloc(bytes == 0 ? 1 : bytes);
+    if (block == nullptr) {
+        stop("out of memory");
+    }
+    return block;
+}
+void mxFree(void* block) { std::free(block); }
+
 void mexErrMsgTxt(const char* message) { stop(message); }
 void mexErrMsgIdAndTxt(const char* identifier, const char*, ...) { stop(identifier); }
 void mexWarnMsgTxt(const char* message) { stop(message); }
@@ -47,6 +59,7 @@ void mexWarnMsgIdAndTxt(const char* identifier, const char*, ...) { stop(identif
 bool mxIsChar(const mxArray*) { return false; }
 size_t mxGetM(const mxArray* array) { return array->m; }
 size_t mxGetN(const mxArray* array) { return array->n; }
+mxChar* mxGetChars(const mxArray*) { return nullptr; }
 int mxGetString_730(const mxArray*, char*, mwSize) { return 1; }
 
 mxArray* mxCreateCharMatrixFromStrings_730(mwSize m, const char**) {

@@ -10,8 +10,11 @@
 // more segments than the gateway takes, a comment without NUL, a file name
 // without NUL); arrays are never shorter than their counts. A small reference
 // model of the call as the user sees it gives the messages, the library
-// calls, the output slots and ReadNextFlag afterwards. Any difference is a
-// finding, and so is any exception other than std::bad_alloc.
+// calls, the output slots and ReadNextFlag afterwards. The host ends a call
+// on an error by throwing or, as the input chooses, by a jump that skips the
+// gateway's frames; a call that ends by throwing or returning must have
+// given back all of its own storage. Any difference is a finding, and so is
+// any exception.
 #include "gateway/gateway.h"
 #include "testing/fake_vokdll.h"
 #include "testing/test_host.h"
@@ -33,7 +36,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -179,6 +181,7 @@ struct Input {
     Argument argument;
     int readNextBefore = 0;
     fakevok::Script script;
+    testhost::Ending ending = testhost::Ending::Throw;
 };
 
 Input consumeInput(FuzzedDataProvider& in) {
@@ -223,6 +226,7 @@ Input consumeInput(FuzzedDataProvider& in) {
     for (int i = 0; i < count; ++i) {
         script.segments.push_back(templates[static_cast<std::size_t>(i % distinct)]);
     }
+    input.ending = in.ConsumeBool() ? testhost::Ending::Jump : testhost::Ending::Throw;
     return input;
 }
 
@@ -230,7 +234,6 @@ Input consumeInput(FuzzedDataProvider& in) {
 struct Expected {
     std::vector<Message> messages;
     std::vector<Call> calls;
-    bool badAlloc = false;
     std::optional<std::vector<std::string>> lines;
     bool sampleMatrix = false;
     mwSize rows = 0;
@@ -268,8 +271,10 @@ std::vector<std::string> commentLines(const std::string& written, std::vector<Me
 
 void expectSeries(const Input& input, const std::string& name, Expected& e) {
     const Segment& first = scripted(input.script, 0);
+    // A negative count asks the host for a block it cannot give.
+    const Message outOfMemory = testhost::error("TestHost:nomem", "Out of memory.");
     if (first.pointCount < 0) {
-        e.badAlloc = true;
+        e.messages.push_back(outOfMemory);
         e.readNextAfter = first.raiseReadNext ? 1 : 0;
         return;
     }
@@ -298,7 +303,7 @@ void expectSeries(const Input& input, const std::string& name, Expected& e) {
         const Segment& s = scripted(input.script, further);
         raised = s.raiseReadNext;
         if (s.pointCount < 0) {
-            e.badAlloc = true;
+            e.messages.push_back(outOfMemory);
             e.readNextAfter = raised ? 1 : 0;
             return;
         }
@@ -422,12 +427,12 @@ bool sameCall(const Call& a, const Call& b) {
            a.onCurrentState == b.onCurrentState;
 }
 
-void compare(const Input& input, const Expected& e, bool badAlloc, const testhost::CallResult& result) {
+void compare(const Input& input, const Expected& e, const testhost::CallResult& result) {
     if (::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed()) {
         fail(input, "the test host reported a failure");
     }
-    if (badAlloc != e.badAlloc) {
-        fail(input, badAlloc ? "unexpected std::bad_alloc" : "std::bad_alloc expected");
+    if (input.ending == testhost::Ending::Throw && result.reclaimedBlocks != 0) {
+        fail(input, std::to_string(result.reclaimedBlocks) + " blocks of the call's own left to the host");
     }
     if (testhost::messages() != e.messages) {
         std::string got;
@@ -443,9 +448,6 @@ void compare(const Input& input, const Expected& e, bool badAlloc, const testhos
     }
     if (ReadNextFlag != e.readNextAfter) {
         fail(input, "ReadNextFlag after the call is " + std::to_string(ReadNextFlag));
-    }
-    if (badAlloc) {
-        return;
     }
 
     const std::size_t slots = static_cast<std::size_t>(std::max(input.nlhs, 1));
@@ -536,18 +538,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadNextFlag = input.readNextBefore;
     const Expected expected = model(input);
 
+    testhost::setEnding(input.ending);
     testhost::CallResult result;
-    bool badAlloc = false;
     try {
         result = testhost::call(input.nlhs, input.argument.arrays);
-    } catch (const std::bad_alloc&) {
-        badAlloc = true;
     } catch (const std::exception& e) {
-        fail(input, std::string("exception other than std::bad_alloc: ") + e.what());
+        fail(input, std::string("exception: ") + e.what());
     } catch (...) {
         fail(input, "exception of no standard type");
     }
-    compare(input, expected, badAlloc, result);
+    compare(input, expected, result);
     testhost::reset();
     return 0;
 }

@@ -1,7 +1,8 @@
-// Existence test of the chosen path, for POSIX systems.
+// Existence test of the chosen path, and the wide form of a name that it
+// works with, for POSIX systems.
 //
-// It gives the results of a Windows directory search: an existing file or
-// folder passes, and so does a name whose last component holds `*` or `?`
+// The test gives the results of a Windows directory search: an existing file
+// or folder passes, and so does a name whose last component holds `*` or `?`
 // when an entry of its folder matches. Only those two are wildcards. Nothing
 // opened here outlives the call.
 #include "gateway/gateway.h"
@@ -12,19 +13,16 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
-// Whether the name converts to wide text under the current locale. In the C
-// (POSIX) locale every byte is taken as the code point of its value, as the
-// Windows C runtime does, so every name converts; glibc's own C locale would
-// refuse each byte above 127.
-bool convertsToWide(const char* name) {
+// In the C (POSIX) locale every byte is taken as the code point of its
+// value, as the Windows C runtime does, so every name converts; glibc's own
+// C locale would refuse each byte above 127.
+bool bytesAreCodePoints() {
     const char* ctype = std::setlocale(LC_CTYPE, nullptr);
-    if (ctype != nullptr && (std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0)) {
-        return true;
-    }
-    return std::mbstowcs(nullptr, name, 0) != static_cast<std::size_t>(-1);
+    return ctype != nullptr && (std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0);
 }
 
 // `*` matches any run of bytes, `?` any one byte; every other byte itself.
@@ -78,8 +76,46 @@ bool anyEntryMatches(const char* folder, const char* pattern) {
 
 }  // namespace
 
+int widenName(const char* name, char16_t* wide, int capacity) {
+    int length = 0;
+    const auto put = [&](char32_t unit) {
+        if (length + 1 >= capacity) {
+            return false;
+        }
+        wide[length++] = static_cast<char16_t>(unit);
+        return true;
+    };
+    const bool bytes = bytesAreCodePoints();
+    std::mbstate_t state{};
+    std::size_t left = std::strlen(name);
+    for (const char* p = name; left > 0;) {
+        std::size_t used = 1;
+        char32_t c = static_cast<unsigned char>(*p);
+        if (!bytes) {
+            wchar_t w = 0;
+            used = std::mbrtowc(&w, p, left, &state);
+            if (used == 0 || used > left) {
+                return -1;  // an invalid or unfinished sequence
+            }
+            c = static_cast<char32_t>(w);
+        }
+        p += used;
+        left -= used;
+        const bool fits = c < 0x10000 ? put(c) : put(0xD800 + ((c - 0x10000) >> 10)) && put(0xDC00 + (c & 0x3FF));
+        if (!fits) {
+            return -1;
+        }
+    }
+    if (capacity <= 0) {
+        return -1;
+    }
+    wide[length] = u'\0';
+    return length;
+}
+
 bool pathExists(const char* name) {
-    if (name[0] == '\0' || !convertsToWide(name)) {
+    char16_t wide[kFileNameSize];
+    if (name[0] == '\0' || widenName(name, wide, kFileNameSize) < 0) {
         return false;
     }
     const char* slash = std::strrchr(name, '/');

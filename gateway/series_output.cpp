@@ -2,43 +2,70 @@
 //
 // The library holds one segment's values at a time, so each is copied into a
 // column of our own before the next segment is opened. The columns and their
-// table are owned here, by RAII, and are released on every way out; each
-// column is released as soon as it has been copied into the host's matrix.
+// table are the call's own storage, taken from the host's allocator and owned
+// here: they are given back on every way out, and a host that ends the call
+// by jumping out of it reclaims them itself. Each column is given back as
+// soon as it has been copied into the host's matrix.
 #include "gateway/gateway.h"
 
 #include "datafile/prn_fields.h"
 #include "datafile/vokdll.h"
+#include "host/host_buffer.h"
 
 #include <algorithm>
 #include <limits>
-#include <memory>
-#include <new>
-#include <vector>
 
 namespace {
 
+// `count` values in a block of the host's; no block when count is 0.
 struct Column {
-    std::unique_ptr<double[]> values;
-    std::int32_t count = 0;
+    double* values;
+    std::int32_t count;
 };
 
-// A column of `count` doubles. A size in bytes that does not fit (every
-// negative count) cannot be allocated: the array-length variant of the
-// allocation-failure exception leaves the call.
-Column makeColumn(std::int32_t count) {
-    const std::int64_t elements = count;
-    if (elements < 0 || static_cast<std::uint64_t>(elements) >
-                            std::numeric_limits<std::size_t>::max() / sizeof(double)) {
-        throw std::bad_array_new_length();
+// The column table and the columns it holds. Whatever it still holds goes
+// back to the host when the table goes.
+class ColumnTable {
+public:
+    ColumnTable() : slots_(kMaxColumns) {}
+    ~ColumnTable() {
+        for (std::int32_t i = 0; i < size_; ++i) {
+            release(i);
+        }
     }
-    return Column{std::unique_ptr<double[]>(new double[static_cast<std::size_t>(elements)]), count};
-}
+    ColumnTable(const ColumnTable&) = delete;
+    ColumnTable& operator=(const ColumnTable&) = delete;
+
+    // A further column of `count` values. A count that no block can hold
+    // (every negative one) ends the call inside the host's allocator, with
+    // the columns made so far still owned here.
+    Column& add(std::int32_t count) {
+        double* values = HostBuffer<double>(count).release();
+        slots_[static_cast<std::size_t>(size_)] = Column{values, count};
+        return slots_[static_cast<std::size_t>(size_++)];
+    }
+
+    void release(std::int32_t i) {
+        Column& column = slots_[static_cast<std::size_t>(i)];
+        if (column.values != nullptr) {
+            mxFree(column.values);
+            column.values = nullptr;
+        }
+    }
+
+    std::int32_t size() const { return size_; }
+    const Column& operator[](std::int32_t i) const { return slots_[static_cast<std::size_t>(i)]; }
+
+private:
+    HostBuffer<Column> slots_;
+    std::int32_t size_ = 0;
+};
 
 // Widens in blocks of eight, a loop that compilers turn into vector
 // conversions, then the rest one by one.
-void fillFromFloats(Column& column, const float* values) {
+void fillFromFloats(const Column& column, const float* values) {
     constexpr std::int32_t kBlock = 8;
-    double* out = column.values.get();
+    double* out = column.values;
     const std::int32_t count = column.count;
     std::int32_t i = 0;
     for (; count - i >= kBlock; i += kBlock) {
@@ -52,7 +79,7 @@ void fillFromFloats(Column& column, const float* values) {
 }
 
 // X values as a running double-precision sum of the step onto the start.
-void fillRunningSum(Column& column, float start, float step) {
+void fillRunningSum(const Column& column, float start, float step) {
     double x = static_cast<double>(start);
     const double increment = static_cast<double>(step);
     for (std::int32_t i = 0; i < column.count; ++i) {
@@ -72,19 +99,18 @@ struct SeriesMatrix {
 // storage lives and dies inside this function.
 SeriesMatrix copySeries(char* fileName) {
     SeriesMatrix result;
-    std::vector<Column> columns;
-    columns.reserve(kMaxColumns);
+    ColumnTable columns;
 
     const PrnType* state = prn;
     const std::int32_t pointCount = prnPointCount(state);
-    columns.push_back(makeColumn(pointCount));
-    columns.push_back(makeColumn(pointCount));
+    const Column& x = columns.add(pointCount);
+    const Column& y = columns.add(pointCount);
     if ((prnFlags(state) & prnfield::kExplicitX) != 0) {
-        fillFromFloats(columns[0], prnXValues(state));
+        fillFromFloats(x, prnXValues(state));
     } else {
-        fillRunningSum(columns[0], prnXStart(state), prnXStep(state));
+        fillRunningSum(x, prnXStart(state), prnXStep(state));
     }
-    fillFromFloats(columns[1], prnYValues(state));
+    fillFromFloats(y, prnYValues(state));
 
     std::int32_t further = 0;
     while (ReadNextFlag != 0) {
@@ -96,8 +122,7 @@ SeriesMatrix copySeries(char* fileName) {
         ReadNextFlag = 0;
         VokOpenFile(fileName, further);
         state = prn;
-        columns.push_back(makeColumn(prnPointCount(state)));
-        fillFromFloats(columns.back(), prnYValues(state));
+        fillFromFloats(columns.add(prnPointCount(state)), prnYValues(state));
     }
 
     const std::int32_t rowCount = prnPointCount(prn);
@@ -105,14 +130,15 @@ SeriesMatrix copySeries(char* fileName) {
     double* data = mxGetPr(result.matrix);
     const std::int32_t rows = std::max(rowCount, 0);
     std::size_t index = 0;
-    for (Column& column : columns) {
+    for (std::int32_t c = 0; c < columns.size(); ++c) {
+        const Column& column = columns[c];
         const std::int32_t kept = std::min(column.count, rows);
-        std::copy_n(column.values.get(), kept, data + index);
+        std::copy_n(column.values, kept, data + index);
         std::fill_n(data + index + kept, rows - kept, std::numeric_limits<double>::quiet_NaN());
         index += static_cast<std::size_t>(rows);
         result.shortColumns = result.shortColumns || kept < rows;
         result.longColumns = result.longColumns || column.count > rows;
-        column.values.reset();
+        columns.release(c);
     }
     return result;
 }

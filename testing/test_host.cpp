@@ -1,11 +1,14 @@
-// The in-process test host's arrays, messages and call harness.
+// The in-process test host's arrays, blocks, messages and call harness.
 #include "testing/test_host.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 
 struct mxArray_tag {
@@ -22,7 +25,20 @@ namespace {
 
 std::vector<std::unique_ptr<mxArray>> arrays;
 std::vector<Message> recorded;
-bool multibyteNarrow = false;
+Narrowing narrowing = Narrowing::Ansi;
+Ending ending = Ending::Throw;
+std::string warningAsError;
+bool refuseDoubleMatrices = false;
+
+std::map<void*, std::size_t> blocks;
+std::size_t blockBytes = 0;
+std::size_t blockPeak = 0;
+FreeHook freeHook = nullptr;
+
+// The call in progress when it is to end by a jump: where to, and why.
+std::jmp_buf jumpTarget;
+bool inCall = false;
+std::optional<HostError> jumpedError;
 
 mxArray* keep(std::unique_ptr<mxArray> array) {
     arrays.push_back(std::move(array));
@@ -37,15 +53,15 @@ mxArray* makeDouble(mwSize m, mwSize n, double fill) {
     return keep(std::move(array));
 }
 
-std::string formatted(const char* format, va_list args) {
-    char text[2048];
-    std::vsnprintf(text, sizeof text, format, args);
-    return text;
-}
-
-[[noreturn]] void endCall(std::string identifier, std::string text) {
+// Ends the call in progress. Nothing with a destructor may be alive in the
+// host's own frames at the jump, so callers pass plain text.
+[[noreturn]] void endCall(const char* identifier, const char* text) {
     recorded.push_back(error(identifier, text));
-    throw HostError{std::move(identifier), std::move(text)};
+    if (ending == Ending::Jump && inCall) {
+        jumpedError = HostError{identifier, text};
+        std::longjmp(jumpTarget, 1);
+    }
+    throw HostError{identifier, text};
 }
 
 void checkDimensions(mwSize m, mwSize n) {
@@ -54,14 +70,46 @@ void checkDimensions(mwSize m, mwSize n) {
     }
 }
 
+void appendUtf8(std::string& bytes, char32_t c) {
+    if (c < 0x80) {
+        bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes += static_cast<char>(0xC0 | (c >> 6));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes += static_cast<char>(0xE0 | (c >> 12));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xF0 | (c >> 18));
+        bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+char ansiByte(char32_t c) {
+    if (c <= 0xFF) {
+        return static_cast<char>(c);
+    }
+    if (c == 0xFF0A) {
+        return '*';
+    }
+    return '?';
+}
+
 std::string narrow(const mxArray* array) {
     std::string bytes;
-    for (const char16_t unit : array->chars) {
-        if (unit > 0x7F && multibyteNarrow) {
-            bytes += static_cast<char>(0xC0 | ((unit >> 6) & 0x1F));
-            bytes += static_cast<char>(0x80 | (unit & 0x3F));
+    const auto& units = array->chars;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        }
+        if (narrowing == Narrowing::Utf8) {
+            appendUtf8(bytes, c);
         } else {
-            bytes += static_cast<char>(unit & 0xFF);
+            bytes += ansiByte(c);
         }
     }
     return bytes;
@@ -73,6 +121,36 @@ const mxArray* checked(const mxArray* array) {
         throw HostError{"TestHost:null", "null array"};
     }
     return array;
+}
+
+void freeBlock(void* block) {
+    const auto found = blocks.find(block);
+    const std::size_t bytes = found->second;
+    blocks.erase(found);
+    blockBytes -= bytes;
+    if (freeHook != nullptr) {
+        freeHook(bytes);
+    }
+    std::free(block);
+}
+
+// Frees every block still held; returns how many there were.
+std::size_t reclaimBlocks() {
+    const std::size_t count = blocks.size();
+    while (!blocks.empty()) {
+        freeBlock(blocks.begin()->first);
+    }
+    return count;
+}
+
+// Runs the entry point with the jump target set; false when a jump ended
+// it. Kept apart so that no object with a destructor shares its frame.
+__attribute__((noinline)) bool callWithJump(int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs) {
+    if (setjmp(jumpTarget) != 0) {
+        return false;
+    }
+    mexFunction(nlhs, plhs, nrhs, prhs);
+    return true;
 }
 
 }  // namespace
@@ -90,10 +168,25 @@ Message warning(std::string identifier, std::string text) {
 void reset() {
     arrays.clear();
     recorded.clear();
-    multibyteNarrow = false;
+    freeHook = nullptr;
+    reclaimBlocks();
+    blockPeak = 0;
+    narrowing = Narrowing::Ansi;
+    ending = Ending::Throw;
+    warningAsError.clear();
+    refuseDoubleMatrices = false;
 }
 
-void setMultibyteNarrow(bool on) { multibyteNarrow = on; }
+void setEnding(Ending how) { ending = how; }
+void setWarningAsError(const std::string& identifier) { warningAsError = identifier; }
+void setRefuseDoubleMatrices(bool on) { refuseDoubleMatrices = on; }
+void setNarrowing(Narrowing how) { narrowing = how; }
+
+std::size_t liveBlocks() { return blocks.size(); }
+std::size_t liveBlockBytes() { return blockBytes; }
+std::size_t peakBlockBytes() { return blockPeak; }
+void resetBlockPeak() { blockPeak = blockBytes; }
+void setFreeHook(FreeHook hook) { freeHook = hook; }
 
 mxArray* charRowUnits(const std::u16string& units) {
     auto array = std::make_unique<mxArray>();
@@ -151,11 +244,25 @@ CallResult call(int nlhs, const std::vector<const mxArray*>& arguments) {
     std::vector<const mxArray*> prhs = arguments;
 
     CallResult result;
+    inCall = true;
     try {
-        mexFunction(nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
+        if (ending == Ending::Jump) {
+            if (!callWithJump(nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data())) {
+                result.error = std::move(jumpedError);
+                jumpedError.reset();
+            }
+        } else {
+            mexFunction(nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
+        }
     } catch (const HostError& e) {
         result.error = e;
+    } catch (...) {
+        inCall = false;
+        result.reclaimedBlocks = reclaimBlocks();
+        throw;
     }
+    inCall = false;
+    result.reclaimedBlocks = reclaimBlocks();
     for (std::size_t k = slots; k < plhs.size(); ++k) {
         EXPECT_EQ(plhs[k], sentinel) << "output slot " << k + 1 << " does not exist but was written";
     }
@@ -194,29 +301,64 @@ std::vector<std::string> charRows(const mxArray* array) {
 
 extern "C" {
 
+void* mxMalloc(size_t bytes) {
+    using namespace testhost;
+    void* block = bytes <= kBlockCap ? std::malloc(bytes == 0 ? 1 : bytes) : nullptr;
+    if (block == nullptr) {
+        endCall("TestHost:nomem", "Out of memory.");
+    }
+    blocks.emplace(block, bytes);
+    blockBytes += bytes;
+    blockPeak = std::max(blockPeak, blockBytes);
+    return block;
+}
+
+void mxFree(void* block) {
+    if (block == nullptr) {
+        return;
+    }
+    if (testhost::blocks.count(block) == 0) {
+        ADD_FAILURE() << "mxFree of a block the host did not give";
+        return;
+    }
+    testhost::freeBlock(block);
+}
+
 void mexErrMsgTxt(const char* message) { testhost::endCall("", message); }
 
 void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...) {
+    char text[2048];
     va_list args;
     va_start(args, format);
-    std::string text = testhost::formatted(format, args);
+    std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    testhost::endCall(identifier, std::move(text));
+    testhost::endCall(identifier, text);
 }
 
 void mexWarnMsgTxt(const char* message) { testhost::recorded.push_back(testhost::warning(message)); }
 
 void mexWarnMsgIdAndTxt(const char* identifier, const char* format, ...) {
+    char text[2048];
     va_list args;
     va_start(args, format);
-    std::string text = testhost::formatted(format, args);
+    std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    testhost::recorded.push_back(testhost::warning(identifier, std::move(text)));
+    if (!testhost::warningAsError.empty() && testhost::warningAsError == identifier) {
+        testhost::endCall(identifier, text);
+    }
+    testhost::recorded.push_back(testhost::warning(identifier, text));
 }
 
 bool mxIsChar(const mxArray* array) { return testhost::checked(array)->type == mxArray::Class::Char; }
 size_t mxGetM(const mxArray* array) { return testhost::checked(array)->m; }
 size_t mxGetN(const mxArray* array) { return testhost::checked(array)->n; }
+
+mxChar* mxGetChars(const mxArray* array) {
+    if (testhost::checked(array)->type != mxArray::Class::Char) {
+        return nullptr;
+    }
+    return const_cast<mxChar*>(array->chars.empty() ? nullptr : array->chars.data());
+}
 
 int mxGetString_730(const mxArray* array, char* buffer, mwSize limit) {
     if (!mxIsChar(array) || limit == 0) {
@@ -241,6 +383,9 @@ mxArray* mxCreateCharMatrixFromStrings_730(mwSize m, const char** strings) {
 mxArray* mxCreateDoubleMatrix_730(mwSize m, mwSize n, mxComplexity complexity) {
     EXPECT_EQ(complexity, mxREAL);
     testhost::checkDimensions(m, n);
+    if (testhost::refuseDoubleMatrices) {
+        testhost::endCall("TestHost:nomem", "Out of memory.");
+    }
     return testhost::makeDouble(m, n, 0.0);
 }
 

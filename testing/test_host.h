@@ -1,15 +1,19 @@
 // An in-process host for the unit tests: it implements every host function
 // the gateway calls, in the 64-bit-dimension ABI of host/mex_decl.h.
 //
-// The host owns every array it makes until reset(). Messages are recorded in
-// order; an error ends the call by throwing HostError, which call() catches.
-// A dimension above the cap (a negative count widened to a huge mwSize among
-// them) ends the call the way a real host does.
+// The host owns every array it makes until reset(), and every block that
+// mxMalloc gives until mxFree takes it back or the call ends: call() reclaims
+// what the call left. Messages are recorded in order. An error ends the call
+// by throwing HostError, as Octave does, or by a jump back into call(), as
+// MATLAB's C API does; call() catches either. A dimension above the cap (a
+// negative count widened to a huge mwSize among them) ends the call the way
+// a real host does, and so does a block above the block cap.
 #ifndef TQ7_TESTING_TEST_HOST_H
 #define TQ7_TESTING_TEST_HOST_H
 
 #include "host/mex_decl.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +22,7 @@
 namespace testhost {
 
 inline constexpr mwSize kDimensionCap = mwSize{1} << 26;
+inline constexpr std::size_t kBlockCap = std::size_t{1} << 32;
 
 struct Message {
     enum class Kind { Error, Warning };
@@ -40,14 +45,44 @@ struct HostError {
 struct CallResult {
     std::optional<HostError> error;   // set when the call ended with an error
     std::vector<mxArray*> outputs;    // max(nlhs, 1) slots, null when unassigned
+    std::size_t reclaimedBlocks = 0;  // blocks the call left, freed by the host at its end
 };
 
-// Drops every array and message; the next call starts afresh.
+// Drops every array, block and message, and every setting below; the next
+// call starts afresh.
 void reset();
 
-// When set, characters above 0x7F take two bytes in the narrow encoding that
-// mxGetString produces (as in UTF-8); otherwise every character is one byte.
-void setMultibyteNarrow(bool on);
+// How an error ends the call: a C++ exception unwinds the gateway's frames;
+// a jump skips them, so nothing of the gateway's runs on the way out.
+enum class Ending { Throw, Jump };
+void setEnding(Ending ending);
+
+// A warning with this identifier ends the call as an error does, as after
+// warning('error', identifier) in the host.
+void setWarningAsError(const std::string& identifier);
+
+// When set, mxCreateDoubleMatrix ends the call with the host's out-of-memory
+// error, as a host does when memory is short.
+void setRefuseDoubleMatrices(bool on);
+
+// How mxGetString narrows characters. Ansi, the default, is a one-byte code
+// page as Windows' is: characters up to U+00FF keep their value, U+FF0A
+// maps to its look-alike '*' and every other character becomes '?'. Utf8
+// writes UTF-8.
+enum class Narrowing { Ansi, Utf8 };
+void setNarrowing(Narrowing narrowing);
+
+// Blocks that mxMalloc gave and mxFree has not taken back, their bytes, and
+// the most bytes held at once since the last resetBlockPeak().
+std::size_t liveBlocks();
+std::size_t liveBlockBytes();
+std::size_t peakBlockBytes();
+void resetBlockPeak();
+
+// Called by mxFree with the block's size, after the counts have dropped and
+// before the block goes. Null: no hook.
+using FreeHook = void (*)(std::size_t bytes);
+void setFreeHook(FreeHook hook);
 
 // Arguments.
 mxArray* charRow(const std::string& bytes);
@@ -56,7 +91,8 @@ mxArray* charMatrix(const std::vector<std::string>& rows);
 mxArray* emptyChar(mwSize rows, mwSize columns);
 mxArray* numeric(mwSize rows, mwSize columns);
 
-// Calls mexFunction. Writing a slot above max(nlhs, 1) fails the test.
+// Calls mexFunction, then reclaims the blocks the call left. Writing a slot
+// above max(nlhs, 1) fails the test.
 CallResult call(int nlhs, const std::vector<const mxArray*>& arguments);
 
 const std::vector<Message>& messages();

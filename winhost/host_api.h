@@ -2,8 +2,9 @@
 // host/mex_decl.h, which the module imports, plus what the runner needs to
 // make arguments, read results, call a module and read its messages.
 //
-// libmx.dll owns every array. Arrays that a module makes during a call and
-// does not return are destroyed when the call ends, as MATLAB does; the
+// libmx.dll owns every array and every block of mxMalloc. Arrays that a
+// module makes during a call and does not return, and blocks it took and did
+// not free, are reclaimed when the call ends, as MATLAB does; the
 // arguments and the returned arrays belong to the runner, which destroys
 // them. libmex.dll owns the record of messages and the call itself: an
 // error ends the call with a jump back into tq7hostCall, as a C host does,
@@ -19,7 +20,6 @@
 extern "C" {
 #endif
 
-typedef char16_t mxChar;
 typedef void (*MexFunction)(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 
 // libmx.dll: the arrays.
@@ -28,14 +28,18 @@ mxArray* mxCreateDoubleScalar(double value);
 void mxDestroyArray(mxArray* array);
 bool mxIsDouble(const mxArray* array);
 size_t mxGetNumberOfElements(const mxArray* array);
-mxChar* mxGetChars(const mxArray* array);
-// Arrays alive now, made by anyone.
+// Arrays alive now, made by anyone, and blocks of mxMalloc not yet freed.
 size_t tq7hostLiveArrays(void);
+size_t tq7hostLiveBlocks(void);
+// Double matrices of more elements than this are refused with the host's
+// out-of-memory error, as when memory is short. 0: no limit of our own.
+void tq7hostSetMatrixLimit(mwSize elements);
 // Called with an identifier and a text when an array cannot be made; it
 // must not return. libmex.dll installs it.
 void tq7hostSetFailure(void (*fail)(const char* identifier, const char* text));
-// Between these two, every array made is the call's; the end destroys those
-// that are not among `keep`, or all of them when `keep` is null.
+// Between these two, every array made and every block of mxMalloc is the
+// call's; the end frees the blocks still held and destroys the arrays that
+// are not among `keep`, or all of them when `keep` is null.
 void tq7hostBeginCall(void);
 void tq7hostEndCall(mxArray* const* keep, size_t count);
 

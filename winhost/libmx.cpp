@@ -29,6 +29,12 @@ std::set<mxArray*>& live() {
     return arrays;
 }
 std::set<mxArray*>* callArrays = nullptr;
+std::set<void*>& blocks() {
+    static std::set<void*> held;
+    return held;
+}
+std::set<void*>* callBlocks = nullptr;
+mwSize matrixLimit = 0;
 void (*failure)(const char*, const char*) = nullptr;
 
 [[noreturn]] void fail(const char* identifier, const char* text) {
@@ -80,9 +86,20 @@ void tq7hostSetFailure(void (*handler)(const char*, const char*)) { failure = ha
 void tq7hostBeginCall(void) {
     delete callArrays;
     callArrays = new std::set<mxArray*>;
+    delete callBlocks;
+    callBlocks = new std::set<void*>;
 }
 
 void tq7hostEndCall(mxArray* const* keep, size_t count) {
+    std::set<void*>* taken = callBlocks;
+    callBlocks = nullptr;
+    if (taken != nullptr) {
+        for (void* block : *taken) {
+            blocks().erase(block);
+            std::free(block);
+        }
+        delete taken;
+    }
     std::set<mxArray*>* made = callArrays;
     callArrays = nullptr;
     if (made == nullptr) {
@@ -98,6 +115,30 @@ void tq7hostEndCall(mxArray* const* keep, size_t count) {
 }
 
 size_t tq7hostLiveArrays(void) { return live().size(); }
+size_t tq7hostLiveBlocks(void) { return blocks().size(); }
+void tq7hostSetMatrixLimit(mwSize elements) { matrixLimit = elements; }
+
+void* mxMalloc(size_t bytes) {
+    void* block = std::malloc(bytes == 0 ? 1 : bytes);
+    if (block == nullptr) {
+        fail("MATLAB:nomem", "Out of memory.");
+    }
+    blocks().insert(block);
+    if (callBlocks != nullptr) {
+        callBlocks->insert(block);
+    }
+    return block;
+}
+
+void mxFree(void* block) {
+    if (block == nullptr || blocks().erase(block) == 0) {
+        return;
+    }
+    if (callBlocks != nullptr) {
+        callBlocks->erase(block);
+    }
+    std::free(block);
+}
 
 bool mxIsChar(const mxArray* array) { return array->isChar; }
 bool mxIsDouble(const mxArray* array) { return !array->isChar; }
@@ -115,6 +156,9 @@ mxArray* mxCreateDoubleMatrix_730(mwSize m, mwSize n, mxComplexity complexity) {
     }
     if (!fits(m, n)) {
         fail("MATLAB:array:SizeLimitExceeded", "Requested array exceeds the maximum possible variable size.");
+    }
+    if (matrixLimit != 0 && m * n > matrixLimit) {
+        fail("MATLAB:nomem", "Out of memory.");
     }
     auto* array = new mxArray;
     array->m = m;

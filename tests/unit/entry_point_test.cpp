@@ -201,27 +201,86 @@ TEST_F(Names, CutNameThatExistsEndsWithNoFileFound) {
     EXPECT_TRUE(fakevok::calls().empty()) << "neither VokFileName nor an open";
 }
 
-TEST_F(Names, MultibyteNameThatFitsTheBufferIsNotCut) {
-    // Ten characters, eleven bytes in the narrow encoding: it fits in 1024.
-    // On POSIX the name converts under a UTF-8 locale; on Windows the C
-    // runtime's C locale converts every byte.
+// Names as the host narrows them. When the narrowed name, widened as the
+// existence test widens it, is not the argument's own text, it could name
+// another file (ab.vok, which sits beside every name here) or a pattern, so
+// it counts as missing and the user is told. On POSIX the locale is the
+// row's; the Windows C runtime stays in its C locale, which widens every
+// byte to the character of the same value and no UTF-8 sequence.
+struct NarrowedCase {
+    const char* label;
+    std::u16string name;          // below the temporary folder
+    testhost::Narrowing narrowing;
+    const char* posixLocale;
+    std::string narrowedBytes;    // what the host narrows the name into
+    bool opensOwnFilePosix;       // otherwise the name counts as missing
+    bool opensOwnFileWindows;
+};
+
+void PrintTo(const NarrowedCase& c, std::ostream* os) { *os << c.label; }
+
+class NarrowedNames : public Names, public ::testing::WithParamInterface<NarrowedCase> {};
+
+TEST_P(NarrowedNames, OpenTheirOwnFileOrCountAsMissing) {
+    using testhost::Narrowing;
+    const NarrowedCase& c = GetParam();
+    folder.file("ab.vok");
+    folder.folder("xy");
+    folder.file("xy/ab.vok");
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
     if (!testplatform::kWindows) {
-        ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, c.posixLocale), nullptr);
     }
-    const std::string file = folder.file("\xc3\xa9tude.vok");
+    const bool ownFile = testplatform::kWindows ? c.opensOwnFileWindows : c.opensOwnFilePosix;
+    const std::string own = folder.path() + "/" + c.narrowedBytes;
+    if (ownFile) {
+        folder.file(c.narrowedBytes);
+    }
     std::u16string units;
-    for (const char c : folder.path() + "/") {
-        units += static_cast<char16_t>(c);
+    for (const char ch : folder.path() + "/") {
+        units += static_cast<char16_t>(ch);
     }
-    units += u"\u00e9tude.vok";
-    testhost::setMultibyteNarrow(true);
+    testhost::setNarrowing(c.narrowing);
 
-    run(libraryFile({Segment::series({1.0f})}), 1, {testhost::charRowUnits(units)});
+    const auto result = run(libraryFile({Segment::series({1.0f})}), 1, {testhost::charRowUnits(units + c.name)});
     std::setlocale(LC_ALL, saved.c_str());
 
-    EXPECT_TRUE(testhost::messages().empty());
-    ASSERT_EQ(fakevok::callsOf(Call::Kind::OpenFile).size(), 1u);
-    EXPECT_EQ(fakevok::callsOf(Call::Kind::OpenFile)[0].name, file);
+    ASSERT_FALSE(result.error.has_value());
+    const auto opens = fakevok::callsOf(Call::Kind::OpenFile);
+    ASSERT_EQ(opens.size(), 1u);
+    if (ownFile) {
+        EXPECT_TRUE(testhost::messages().empty()) << "no warning, and no cut however many bytes a character takes";
+        EXPECT_TRUE(fakevok::callsOf(Call::Kind::FileName).empty());
+        EXPECT_EQ(opens[0].name, own);
+    } else {
+        EXPECT_EQ(testhost::messages(),
+                  (std::vector<Message>{testhost::warning(
+                      "TQ7:nameNotRepresentable",
+                      "File name has characters that cannot be passed to the library; it counts as missing.")}));
+        EXPECT_EQ(fakevok::callsOf(Call::Kind::FileName).size(), 1u);
+        EXPECT_EQ(opens[0].name, "lib.vok");
+    }
 }
+
+const NarrowedCase kNarrowedCases[] = {
+    {"CJK into a code page", u"\u65e5\u672c.vok", testhost::Narrowing::Ansi, "C", "??.vok", false, false},
+    {"fullwidth asterisk by best fit", u"\uff0a.vok", testhost::Narrowing::Ansi, "C", "*.vok", false, false},
+    {"emoji into a code page", u"\U0001f600.vok", testhost::Narrowing::Ansi, "C", "?.vok", false, false},
+    {"CJK folder into a code page", u"\u6570\u636e/ab.vok", testhost::Narrowing::Ansi, "C", "?\?/ab.vok", false,
+     false},
+    {"NUL character", std::u16string(u"ab.vok\0x", 8), testhost::Narrowing::Ansi, "C", "ab.vok", false, false},
+    {"Latin-1 into a code page", u"caf\u00e9.vok", testhost::Narrowing::Ansi, "C", "caf\xe9.vok", true, true},
+    {"code page byte under UTF-8", u"caf\u00e9.vok", testhost::Narrowing::Ansi, "C.UTF-8", "caf\xe9.vok", false,
+     true},
+    // Ten characters, eleven bytes: the copy's limit is the buffer's size.
+    {"UTF-8 accented letter", u"\u00e9tude.vok", testhost::Narrowing::Utf8, "C.UTF-8", "\xc3\xa9tude.vok", true,
+     false},
+    {"UTF-8 CJK", u"\u65e5\u672c.vok", testhost::Narrowing::Utf8, "C.UTF-8", "\xe6\x97\xa5\xe6\x9c\xac.vok", true,
+     false},
+    {"UTF-8 emoji, a surrogate pair", u"\U0001f600.vok", testhost::Narrowing::Utf8, "C.UTF-8",
+     "\xf0\x9f\x98\x80.vok", true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(EntryPoint, NarrowedNames, ::testing::ValuesIn(kNarrowedCases),
+                         [](const auto& info) { return caseName(info.param.label); });

@@ -1,5 +1,5 @@
 // Series output: the X column, one Y column per segment, and the segment loop.
-#include "support/array_new_counter.h"
+#include "gateway/gateway.h"
 #include "support/gateway_fixture.h"
 
 #include <algorithm>
@@ -98,11 +98,10 @@ TEST_F(SeriesOutput, ZeroStepRepeatsTheStart) {
 }
 
 TEST_F(SeriesOutput, NoPointsGiveAnEmptyMatrixWithAColumnPerSegment) {
-    const auto before = liveArrayAllocations();
     const auto result = run(libraryFile({Segment::series({}, true), Segment::series({}, true), Segment::series({})}), 1);
     EXPECT_EQ(testhost::rows(result.outputs[0]), 0u);
     EXPECT_EQ(testhost::columns(result.outputs[0]), 4u);
-    EXPECT_EQ(liveArrayAllocations(), before);
+    EXPECT_EQ(result.reclaimedBlocks, 0u) << "the call gives back its own storage";
 }
 
 TEST_F(SeriesOutput, ShorterLastSegmentCutsTheRowsAndWarns) {
@@ -112,7 +111,6 @@ TEST_F(SeriesOutput, ShorterLastSegmentCutsTheRowsAndWarns) {
 }
 
 TEST_F(SeriesOutput, ColumnsBothShorterAndLongerGiveBothWarnings) {
-    const auto before = liveArrayAllocations();
     const auto result = run(libraryFile({withX(Segment::series({1, 2, 3}, true), 0, 1), Segment::series({4}, true),
                                          Segment::series({5, 6})}),
                             1);
@@ -122,11 +120,10 @@ TEST_F(SeriesOutput, ColumnsBothShorterAndLongerGiveBothWarnings) {
     EXPECT_TRUE(std::isnan(testhost::at(m, 1, 2)));
     EXPECT_EQ(testhost::at(m, 1, 3), 6);
     EXPECT_EQ(testhost::messages(), (std::vector<testhost::Message>{kMissingValues, kDroppedValues}));
-    EXPECT_EQ(liveArrayAllocations(), before);
+    EXPECT_EQ(result.reclaimedBlocks, 0u);
 }
 
 TEST_F(SeriesOutput, LongerLaterSegmentFillsMissingValuesWithNaNAndWarns) {
-    const auto before = liveArrayAllocations();
     const auto result = run(libraryFile({withX(Segment::series({1, 2}, true), 0, 1), Segment::series({5, 6, 7})}), 1);
     const mxArray* m = result.outputs[0];
     ASSERT_EQ(testhost::rows(m), 3u);
@@ -136,7 +133,7 @@ TEST_F(SeriesOutput, LongerLaterSegmentFillsMissingValuesWithNaNAndWarns) {
     EXPECT_TRUE(std::isnan(testhost::at(m, 2, 1)));
     EXPECT_EQ(testhost::at(m, 2, 2), 7);
     EXPECT_EQ(testhost::messages(), (std::vector<testhost::Message>{kMissingValues}));
-    EXPECT_EQ(liveArrayAllocations(), before);
+    EXPECT_EQ(result.reclaimedBlocks, 0u);
 }
 
 TEST_F(SeriesOutput, LaterSegmentWithMatrixDataIsStillAYSeries) {
@@ -146,20 +143,73 @@ TEST_F(SeriesOutput, LaterSegmentWithMatrixDataIsStillAYSeries) {
     EXPECT_EQ(matrixRows(result.outputs[0]), (std::vector<std::vector<double>>{{0, 1, 9}, {1, 2, 8}}));
 }
 
-TEST_F(SeriesOutput, NegativePointCountEndsTheCallWithAnAllocationFailure) {
+// A negative count asks the host for a block it cannot give, and the host
+// ends the call. Unwound, the call gives back what it took; jumped out of,
+// it leaves the table and the columns made so far to the host.
+TEST_F(SeriesOutput, NegativePointCountEndsTheCallWithTheHostsOutOfMemoryError) {
     Segment negative = Segment::series({});
     negative.pointCount = -1;
-    for (const auto& segments : {std::vector<Segment>{negative},
-                                 std::vector<Segment>{Segment::series({1, 2}, true), negative},
-                                 std::vector<Segment>{Segment::series({1, 2}, true), Segment::series({3, 4}, true),
-                                                      negative}}) {
-        fakevok::reset(libraryFile(segments));
-        const auto before = liveArrayAllocations();
-        std::vector<mxArray*> plhs(2, nullptr);
-        EXPECT_THROW(mexFunction(1, plhs.data(), 0, nullptr), std::bad_array_new_length);
-        EXPECT_EQ(liveArrayAllocations(), before) << "every column made so far is released";
-        EXPECT_EQ(plhs[0], nullptr);
-        EXPECT_EQ(openedSegments().size(), segments.size());
+    struct Case {
+        std::vector<Segment> segments;
+        std::size_t blocksBefore;  // the table and the columns made before the refused one
+    };
+    const Case cases[] = {
+        {{negative}, 1},
+        {{Segment::series({1, 2}, true), negative}, 3},
+        {{Segment::series({1, 2}, true), Segment::series({3, 4}, true), negative}, 4},
+    };
+    for (const auto ending : {testhost::Ending::Throw, testhost::Ending::Jump}) {
+        for (const Case& c : cases) {
+            testhost::reset();
+            testhost::setEnding(ending);
+            const auto result = run(libraryFile(c.segments), 1);
+            ASSERT_TRUE(result.error.has_value());
+            EXPECT_EQ(testhost::messages(), (std::vector<testhost::Message>{
+                                                testhost::error("TestHost:nomem", "Out of memory.")}));
+            EXPECT_EQ(result.outputs[0], nullptr);
+            EXPECT_EQ(openedSegments().size(), c.segments.size());
+            EXPECT_EQ(result.reclaimedBlocks, ending == testhost::Ending::Jump ? c.blocksBefore : 0u);
+        }
+    }
+}
+
+// A host that ends the call by jumping out of it runs none of the gateway's
+// code on the way: whatever the call's own storage is then, the host must be
+// able to reclaim it. Under the sanitizers a block of any other allocator
+// shows up as a leak.
+TEST_F(SeriesOutput, AHostThatJumpsOutOfTheCallReclaimsAllOfItsStorage) {
+    const auto segmentsOf = [](int total) {
+        std::vector<Segment> segments;
+        for (int s = 0; s < total; ++s) {
+            segments.push_back(Segment::series({static_cast<float>(s), 1.0f}, s + 1 < total));
+        }
+        return segments;
+    };
+    struct Case {
+        const char* label;
+        int segments;
+        std::string warningAsError;
+        bool refuseMatrix;
+        testhost::Message ending;
+        std::size_t reclaimed;
+    };
+    const Case cases[] = {
+        {"matrix refused after 999 segments", 999, "", true, testhost::error("TestHost:nomem", "Out of memory."), 1001},
+        {"too many segments made an error", 1001, "TQ7:tooManySegments", false,
+         testhost::error("TQ7:tooManySegments", "File has more than 999 segments; only the first 999 are returned."), 0},
+    };
+    for (const Case& c : cases) {
+        for (const auto ending : {testhost::Ending::Throw, testhost::Ending::Jump}) {
+            testhost::reset();
+            testhost::setEnding(ending);
+            testhost::setWarningAsError(c.warningAsError);
+            testhost::setRefuseDoubleMatrices(c.refuseMatrix);
+            const auto result = run(libraryFile(segmentsOf(c.segments)), 1);
+            ASSERT_TRUE(result.error.has_value()) << c.label;
+            EXPECT_EQ(testhost::messages(), std::vector<testhost::Message>{c.ending}) << c.label;
+            EXPECT_EQ(result.reclaimedBlocks, ending == testhost::Ending::Jump ? c.reclaimed : 0u) << c.label;
+            EXPECT_EQ(testhost::liveBlocks(), 0u) << c.label;
+        }
     }
 }
 
@@ -169,7 +219,6 @@ TEST_F(SeriesOutput, AFullColumnTableStopsOpeningAndWarns) {
         for (int s = 0; s < total; ++s) {
             segments.push_back(Segment::series({static_cast<float>(s)}, s + 1 < total));
         }
-        const auto before = liveArrayAllocations();
         const auto result = run(libraryFile(segments), 1);
         const int kept = std::min(total, 999);
         ASSERT_EQ(testhost::columns(result.outputs[0]), static_cast<mwSize>(kept + 1)) << total;
@@ -179,7 +228,7 @@ TEST_F(SeriesOutput, AFullColumnTableStopsOpeningAndWarns) {
         const auto expected = total > 999 ? std::vector<testhost::Message>{kTooManySegments}
                                           : std::vector<testhost::Message>{};
         EXPECT_EQ(testhost::messages(), expected) << total;
-        EXPECT_EQ(liveArrayAllocations(), before);
+        EXPECT_EQ(result.reclaimedBlocks, 0u);
         testhost::reset();
     }
 }
@@ -201,8 +250,8 @@ TEST_F(SeriesOutput, WideningKeepsEveryValueWhateverTheLength) {
 
 namespace {
 
-// What the host's matrix and the call's own storage looked like at one
-// release of an array.
+// What the host's matrix and the call's own storage looked like when one of
+// the call's blocks went back to the host.
 struct Release {
     std::size_t bytes = 0;
     std::size_t liveAfter = 0;
@@ -213,7 +262,7 @@ struct Release {
 std::vector<Release>* releases = nullptr;
 
 void recordRelease(std::size_t bytes) {
-    Release release{bytes, liveArrayBytes(), 0, 0};
+    Release release{bytes, testhost::liveBlockBytes(), 0, 0};
     if (const mxArray* m = testhost::newestArray(); m != nullptr && testhost::isDouble(m)) {
         const auto& data = testhost::data(m);
         const mwSize height = testhost::rows(m);
@@ -248,26 +297,30 @@ TEST_F(SeriesOutput, EachColumnIsReleasedRightAfterItsCopyAndNothingElseIsHeld) 
         std::vector<Release> recorded;
         recorded.reserve(16);
         releases = &recorded;
-        const std::size_t before = liveArrayBytes();
-        resetArrayPeak();
-        setArrayReleaseHook(recordRelease);
+        testhost::resetBlockPeak();
+        testhost::setFreeHook(recordRelease);
         const auto result = run(libraryFile(segments), 1);
-        setArrayReleaseHook(nullptr);
+        testhost::setFreeHook(nullptr);
         ASSERT_FALSE(result.error.has_value());
+        EXPECT_EQ(result.reclaimedBlocks, 0u);
 
+        // Every column, then the table, which goes last.
         const int columns = static_cast<int>(columnBytes.size());
+        ASSERT_EQ(recorded.size(), columnBytes.size() + 1);
         std::size_t total = 0;
         for (const std::size_t bytes : columnBytes) {
             total += bytes;
         }
-        EXPECT_EQ(peakArrayBytes() - before, total) << "no storage beyond the columns";
-        ASSERT_EQ(recorded.size(), columnBytes.size());
+        const std::size_t table = recorded.back().bytes;
+        EXPECT_LE(table, static_cast<std::size_t>(kMaxColumns) * 16) << "a pointer and a count per slot";
+        EXPECT_EQ(recorded.back().liveAfter, 0u);
+        EXPECT_EQ(testhost::peakBlockBytes(), total + table) << "no storage beyond the columns and their table";
         std::size_t notYetCopied = total;
         for (int l = 0; l < columns; ++l) {
             const Release& release = recorded[static_cast<std::size_t>(l)];
             notYetCopied -= columnBytes[static_cast<std::size_t>(l)];
             EXPECT_EQ(release.bytes, columnBytes[static_cast<std::size_t>(l)]) << "column " << l;
-            EXPECT_EQ(release.liveAfter - before, notYetCopied) << "column " << l;
+            EXPECT_EQ(release.liveAfter, notYetCopied + table) << "column " << l;
             EXPECT_EQ(release.writtenColumns, l + 1) << "column " << l << " is released once it is copied";
             EXPECT_EQ(release.untouchedColumns, columns - l - 1) << "column " << l << " is released before the next copy";
         }
