@@ -8,7 +8,9 @@
 ##
 ## The four are timed in interleaved rounds, each round in a rotated order.
 ## Prints one line: the median of each (min-max over the rounds), and the
-## minor page faults of 20 consecutive TQ7 calls (median, max).
+## minor page faults of 20 consecutive TQ7 calls (median, max), first in the
+## fresh process with no result kept between the calls, then after the
+## rounds, with the first result kept.
 ##
 ## Expects the installed module and vok_read_time on the path. Writes both
 ## files once, into BUILD_DIR/octave-bench.
@@ -25,6 +27,10 @@ function octave_bench (build_dir)
   if (! exist (vok, "file") || ! exist (table, "file"))
     write_files (folder, vok, table, segments, points);
   endif
+
+  ## Before anything else has shaped this process's heap, with no result
+  ## kept from one call to the next.
+  first_faults = faults_per_call (vok);
 
   ## Every contender must give the same numbers, or its time means nothing.
   data = TQ7 (vok);
@@ -50,13 +56,7 @@ function octave_bench (build_dir)
     endfor
   endfor
 
-  faults = zeros (20, 1);
-  for k = 1:numel (faults)
-    before = minor_faults ();
-    result = TQ7 (vok);
-    faults(k) = minor_faults () - before;
-    clear result;
-  endfor
+  later_faults = faults_per_call (vok);
 
   ratio = times(:, 1) ./ times(:, 3);
   printf ("octave %dx%d  TQ7/dlmread=%.3f (%.3f-%.3f)", segments, points,
@@ -64,8 +64,8 @@ function octave_bench (build_dir)
   for m = 1:numel (names)
     printf ("  %s=%s", names{m}, spread_ms (times(:, m)));
   endfor
-  printf ("  TQ7 max/median=%.2f  TQ7 faults/call=%d (max %d)\n",
-          max (times(:, 1)) / median (times(:, 1)), median (faults), max (faults));
+  printf ("  TQ7 max/median=%.2f  TQ7 faults/call: fresh %s, after the rounds %s\n",
+          max (times(:, 1)) / median (times(:, 1)), first_faults, later_faults);
 endfunction
 
 function text = spread_ms (t)
@@ -85,6 +85,18 @@ function same_numbers (data, other, name)
       || ! isequal (single (other(:, 2:end)), single (data(:, 2:end))))
     error ("octave_bench:differs", "%s gives other numbers than TQ7", name);
   endif
+endfunction
+
+## Minor page faults of 20 consecutive TQ7 calls: "MEDIAN (max MAX)".
+function text = faults_per_call (vok)
+  faults = zeros (20, 1);
+  for k = 1:numel (faults)
+    before = minor_faults ();
+    result = TQ7 (vok);
+    faults(k) = minor_faults () - before;
+    clear result;
+  endfor
+  text = sprintf ("%d (max %d)", median (faults), max (faults));
 endfunction
 
 ## Minor page faults of this process so far, from /proc/self/stat.
