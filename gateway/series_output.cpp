@@ -49,9 +49,9 @@ void release(Column<T>& column) {
     }
 }
 
-// The column table and the columns it holds: the X column in slot 0, the Y
-// columns after it. Whatever it still holds goes back to the host when the
-// table goes.
+// The column table and the columns it holds: the X column, then the Y
+// columns in a block of slots from the host. Whatever it still holds goes
+// back to the host when the table goes.
 class ColumnTable {
 public:
     ColumnTable() : ys_(kMaxColumns - 1) {}
