@@ -76,24 +76,31 @@ clean:
 # Benchmarks of the two sample-matrix builders and an Octave-level timing,
 # built in their own folder with the module's optimisation (-O2). Not part of
 # make test: timings are noisy. The build's output goes to a log, shown only
-# when the build fails.
+# when the build fails. The folders reach the commands as environment
+# variables, never as command text. gateway_bench runs twice: with glibc's
+# default allocator policy (the headline figures) and with a fixed one,
+# labelled so.
 BENCH_BUILD ?= build-bench
 
 .PHONY: bench bench-clean
 
+bench: export TQ7_BENCH_DIR = $(abspath $(BENCH_BUILD))
+bench: export TQ7_SOURCE_DIR = $(CURDIR)
 bench:
 	@scripts/install-deps.sh core bench
-	@mkdir -p $(BENCH_BUILD)
-	@echo "bench: building in $(BENCH_BUILD), log in $(BENCH_BUILD)/build.log"
-	@{ cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+	@mkdir -p "$$TQ7_BENCH_DIR"
+	@echo "bench: building in $$TQ7_BENCH_DIR, log in $$TQ7_BENCH_DIR/build.log"
+	@{ cmake -S "$$TQ7_SOURCE_DIR" -B "$$TQ7_BENCH_DIR" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
 	     -DTQ7_BUILD_TESTS=OFF -DTQ7_BUILD_BENCH=ON && \
-	   cmake --build $(BENCH_BUILD) -j $(JOBS) && \
-	   cmake --install $(BENCH_BUILD) --prefix $(BENCH_BUILD)/install; } > $(BENCH_BUILD)/build.log 2>&1 \
-	  || { cat $(BENCH_BUILD)/build.log; exit 1; }
-	@cd $(BENCH_BUILD) && octave-cli --norc --no-history --no-window-system --eval \
-	  "addpath('$(abspath $(BENCH_BUILD))/install'); addpath('$(CURDIR)/bench'); octave_bench('$(abspath $(BENCH_BUILD))')"
-	@$(BENCH_BUILD)/bench/gateway_bench
+	   cmake --build "$$TQ7_BENCH_DIR" -j $(JOBS) && \
+	   cmake --install "$$TQ7_BENCH_DIR" --prefix "$$TQ7_BENCH_DIR/install"; } > "$$TQ7_BENCH_DIR/build.log" 2>&1 \
+	  || { cat "$$TQ7_BENCH_DIR/build.log"; exit 1; }
+	@cd "$$TQ7_BENCH_DIR" && octave-cli --norc --no-history --no-window-system --eval \
+	  "d = getenv('TQ7_BENCH_DIR'); addpath(fullfile(d, 'install')); \
+	   addpath(fullfile(getenv('TQ7_SOURCE_DIR'), 'bench')); octave_bench(d)"
+	@"$$TQ7_BENCH_DIR/bench/gateway_bench"
+	@"$$TQ7_BENCH_DIR/bench/gateway_bench" --allocator=fixed --benchmark_repetitions=9
 
-clean: bench-clean
+bench-clean: export TQ7_BENCH_DIR = $(BENCH_BUILD)
 bench-clean:
-	rm -rf $(BENCH_BUILD)
+	rm -rf "$$TQ7_BENCH_DIR"
