@@ -4,9 +4,10 @@ function tq7_build(folder, library)
 %   TQ7_BUILD(FOLDER, LIBRARY) compiles TQ7 from this repository's sources
 %   with the mex command of the host it runs in (Octave or MATLAB), links it
 %   against the data-file library LIBRARY, and puts the module TQ7, its help
-%   file TQ7.m and, when LIBRARY is a DLL or a shared object, a copy of the
-%   library into FOLDER, which is created when missing. Then add FOLDER to
-%   the path and call TQ7. The folder can be moved as a whole.
+%   file TQ7.m, Contents.m (the version, for ver) and, when LIBRARY is a DLL
+%   or a shared object, a copy of the library into FOLDER, which is created
+%   when missing. Then add FOLDER to the path and call TQ7. The folder can be
+%   moved as a whole.
 %
 %   LIBRARY is one of:
 %     the closed library's import library, VokDll.lib (Windows). A VokDll.dll
@@ -107,7 +108,7 @@ function tq7_build(folder, library)
   end
   mex(options{:});
 
-  copy(fullfile(root, 'help', 'TQ7.m'), folder);
+  write_user_files(root, folder, in_octave);
   switch (lower(extension))
     case {'.so', '.dll'}
       copy(library, folder);
@@ -133,6 +134,40 @@ function name = absolute(name, in_octave)
     name = make_absolute_filename(tilde_expand(name));
   elseif (isempty(regexp(name, '^([\\/]|[A-Za-z]:[\\/])', 'once')))
     name = fullfile(pwd(), name);
+  end
+end
+
+% Every .m file of help/ (the help file TQ7.m, Contents.m for ver, and any
+% function for users) into FOLDER, with the version and release date of the
+% VERSION file filled in, as the CMake install writes them. Each is written
+% under a temporary name and renamed into place.
+function write_user_files(root, folder, in_octave)
+  release = strsplit(strtrim(fileread(fullfile(root, 'VERSION'))), ' ');
+  date = sscanf(release{2}, '%d-%d-%d');
+  months = {'Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'};
+  day = sprintf('%02d-%s-%04d', date(3), months{date(2)}, date(1));
+  files = dir(fullfile(root, 'help', '*.m'));
+  for k = 1:numel(files)
+    text = fileread(fullfile(root, 'help', files(k).name));
+    text = strrep(strrep(text, '@TQ7_VERSION@', release{1}), '@TQ7_DATE@', day);
+    target = fullfile(folder, files(k).name);
+    temporary = [target '.new'];
+    fid = fopen(temporary, 'w');
+    if (fid < 0)
+      error('tq7_build:folder', 'Cannot write %s', temporary);
+    end
+    fwrite(fid, text);
+    fclose(fid);
+    if (in_octave)
+      [status, message] = rename(temporary, target);
+      moved = status == 0;
+    else
+      [moved, message] = movefile(temporary, target, 'f');
+    end
+    if (~moved)
+      delete(temporary);
+      error('tq7_build:folder', 'Cannot write %s: %s', target, message);
+    end
   end
 end
 

@@ -18,7 +18,8 @@ function source_package_check(package, work)
   untar(package, unpacked);
   top = dir(unpacked);
   top = {top(! ismember({top.name}, {'.', '..'})).name};
-  [~, name] = fileparts(regexprep(package, '-src\.tar\.gz$', ''));
+  [~, base, extension] = fileparts(package);
+  name = regexprep([base extension], '-src\.tar\.gz$', '');
   if (! isequal(top, {name}))
     error('source:layout', '%s does not hold one folder %s: %s', package, name, strjoin(top, ', '));
   end
