@@ -9,6 +9,7 @@
 #
 # Variables: OUTPUT, WORK (a folder of its own), SOURCE_DIR, USER_FILES
 # (|-separated), VERSION, RELEASE_DATE (YYYY-MM-DD).
+cmake_minimum_required(VERSION 3.20)
 foreach(variable OUTPUT WORK SOURCE_DIR USER_FILES VERSION RELEASE_DATE)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "octave_package.cmake: ${variable} is not set")

@@ -6,6 +6,7 @@
 # renamed into place.
 #
 # Variables: OUTPUT, WORK (a folder of its own), SOURCE_DIR, VERSION.
+cmake_minimum_required(VERSION 3.20)
 foreach(variable OUTPUT WORK SOURCE_DIR VERSION)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "source_package.cmake: ${variable} is not set")
@@ -22,8 +23,19 @@ if(EXISTS ${SOURCE_DIR}/.git)
   string(REGEX REPLACE "\n$" "" listed "${listed}")
   string(REPLACE "\n" ";" files "${listed}")
 else()
-  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
-  list(FILTER files EXCLUDE REGEX "^(build|build-[^/]*|dist)/")
+  # The build folders are left out before they are read: a Wine prefix in
+  # one links to the whole file system.
+  file(GLOB top RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/* ${SOURCE_DIR}/.*)
+  list(FILTER top EXCLUDE REGEX "^(build|build-.*|dist|\\.git)$")
+  set(files "")
+  foreach(entry ${top})
+    if(IS_DIRECTORY ${SOURCE_DIR}/${entry})
+      file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${entry}/*)
+      list(APPEND files ${found})
+    else()
+      list(APPEND files ${entry})
+    endif()
+  endforeach()
 endif()
 
 set(name TQ7-${VERSION})
@@ -32,11 +44,11 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${stage})
 set(count 0)
 foreach(file ${files})
-  # A tracked file deleted in the work tree is not part of a fresh clone's
-  # make test; git quotes names that a list cannot hold.
+  # git quotes the names that a list here cannot hold.
   if(file MATCHES "^\"")
     message(FATAL_ERROR "source_package.cmake: a file name git quotes: ${file}")
   endif()
+  # A tracked file deleted in the work tree is not in a fresh clone either.
   if(NOT EXISTS ${SOURCE_DIR}/${file} OR IS_DIRECTORY ${SOURCE_DIR}/${file})
     continue()
   endif()

@@ -7,6 +7,7 @@
 # Variables: OUTPUT (the zip), WORK (a folder of its own), MODULE, STANDIN,
 # USER_FILES (|-separated), LICENSE, TEMPLATES (packaging/win64), STRIP,
 # VERSION, DATE.
+cmake_minimum_required(VERSION 3.20)
 foreach(variable OUTPUT WORK MODULE STANDIN USER_FILES LICENSE TEMPLATES STRIP VERSION DATE)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "win64_zip.cmake: ${variable} is not set")
