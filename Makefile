@@ -2,7 +2,8 @@
 #   make demo   installs what is missing, builds, installs into build/install
 #               and shows TQ7 on an example file in octave-cli
 #   make test   installs what is missing, builds and runs every test tier,
-#               the Windows build under Wine included (make windows)
+#               the Windows build under Wine included (make windows), and
+#               makes and checks the release packages (make dist)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 WINDOWS_BUILD ?= build-windows
@@ -13,7 +14,7 @@ PREFIX ?= $(BUILD)/install
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
 
-.PHONY: all deps build install test sanitize fuzz windows demo clean
+.PHONY: all deps build install test sanitize fuzz windows dist demo clean
 
 all: build
 
@@ -60,10 +61,24 @@ windows:
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 	cmake --install $(WINDOWS_BUILD) --prefix $(WINDOWS_PREFIX)
 
+# The release packages into dist/: TQ7-<version>-win64.zip from the Windows
+# build (whose tests check it), tq7-<version>.tar.gz (the Octave package) and
+# TQ7-<version>-src.tar.gz from this one, after their checks (label dist).
+VERSION := $(firstword $(file < VERSION))
+DIST_PACKAGES := $(BUILD)/packages/tq7-$(VERSION).tar.gz $(BUILD)/packages/TQ7-$(VERSION)-src.tar.gz \
+  $(WINDOWS_BUILD)/packages/TQ7-$(VERSION)-win64.zip
+
+dist: build windows
+	ctest --test-dir $(BUILD) -L dist --output-on-failure -j $(JOBS)
+	cmake -E rm -rf dist
+	cmake -E make_directory dist
+	cmake -E copy $(DIST_PACKAGES) dist
+	@echo "dist: $(notdir $(DIST_PACKAGES))"
+
 test: WERROR = ON
 test: FUZZ_SECONDS = 20
-test: build sanitize fuzz windows
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test: build sanitize fuzz windows dist
+	ctest --test-dir $(BUILD) -LE dist --output-on-failure -j $(JOBS)
 
 demo: install
 	octave-cli --norc --no-history --eval "addpath('$(abspath $(PREFIX))'); cd('$(CURDIR)/examples'); \
@@ -71,7 +86,7 @@ demo: install
 	  disp('Installed in $(abspath $(PREFIX)); try: help TQ7')"
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) dist
 
 # Benchmarks of the two sample-matrix builders and an Octave-level timing,
 # built in their own folder with the module's optimisation (-O2). Not part of

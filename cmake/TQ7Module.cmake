@@ -1,6 +1,6 @@
 # tq7_matlab_module(VOKDLL): the module built with MATLAB's own
 # matlab_add_mex against MATLAB's mex.h (the 64-bit-dimension API), linking
-# VOKDLL, and installed with the help file beside it. Needs a successful
+# VOKDLL, and installed with the user-facing files beside it. Needs a successful
 # find_package(Matlab) in the caller. Not exercised here: no MATLAB on the
 # build machines.
 function(tq7_matlab_module vokdll)
@@ -8,5 +8,5 @@ function(tq7_matlab_module vokdll)
   target_include_directories(TQ7 PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(TQ7 PRIVATE TQ7_HOST_MATLAB)
   install(TARGETS TQ7 LIBRARY DESTINATION . RUNTIME DESTINATION .)
-  install(FILES ${TQ7_HELP_FILE} ${TQ7_CHECK_FILE} DESTINATION .)
+  install(FILES ${TQ7_USER_FILES} DESTINATION .)
 endfunction()
