@@ -2,7 +2,8 @@
 #   make demo   installs what is missing, builds, installs into build/install
 #               and shows TQ7 on an example file in octave-cli
 #   make test   installs what is missing, builds and runs every test tier,
-#               the Windows build under Wine included (make windows)
+#               the Windows build under Wine included (make windows), and
+#               makes and checks the release packages (make dist)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 WINDOWS_BUILD ?= build-windows
@@ -26,7 +27,7 @@ q = '$(subst ','\'',$($(1)))'
 # once, before its parts run side by side.
 install_deps = $(if $(TQ7_DEPS_INSTALLED),@true,@scripts/install-deps.sh $(1))
 
-.PHONY: all deps build install test test-parts sanitize fuzz windows demo clean
+.PHONY: all deps build install test test-parts sanitize fuzz windows dist demo clean
 
 all: build
 
@@ -75,13 +76,27 @@ windows:
 	ctest --test-dir $(call q,WINDOWS_BUILD) --output-on-failure -j $(call q,JOBS)
 	cmake --install $(call q,WINDOWS_BUILD) --prefix $(call q,WINDOWS_PREFIX)
 
+# The release packages into dist/: TQ7-<version>-win64.zip from the Windows
+# build (whose tests check it), tq7-<version>.tar.gz (the Octave package) and
+# TQ7-<version>-src.tar.gz from this one, after their checks (label dist).
+VERSION := $(firstword $(file < VERSION))
+DIST_FILES := tq7-$(VERSION).tar.gz TQ7-$(VERSION)-src.tar.gz TQ7-$(VERSION)-win64.zip
+
+dist: build windows
+	ctest --test-dir $(call q,BUILD) -L dist --output-on-failure -j $(call q,JOBS)
+	cmake -E rm -rf dist
+	cmake -E make_directory dist
+	cmake -E copy $(call q,BUILD)/packages/tq7-$(VERSION).tar.gz $(call q,BUILD)/packages/TQ7-$(VERSION)-src.tar.gz \
+	  $(call q,WINDOWS_BUILD)/packages/TQ7-$(VERSION)-win64.zip dist
+	@echo "dist: $(DIST_FILES)"
+
 # Every package first, then the parts, which make -j runs side by side.
 test:
 	@scripts/install-deps.sh core clang windows
 	@$(MAKE) --no-print-directory test-parts TQ7_DEPS_INSTALLED=1 WERROR=ON FUZZ_SECONDS=20
 
-test-parts: build sanitize fuzz windows
-	ctest --test-dir $(call q,BUILD) --output-on-failure -j $(call q,JOBS)
+test-parts: build sanitize fuzz windows dist
+	ctest --test-dir $(call q,BUILD) -LE dist --output-on-failure -j $(call q,JOBS)
 
 # The prefix reaches Octave through the environment, never inside its code.
 demo: install
@@ -91,12 +106,13 @@ demo: install
 	  disp(['Installed in ' prefix '; try: help TQ7'])"
 
 clean:
-	rm -rf $(call q,BUILD) $(call q,SANITIZE_BUILD) $(call q,FUZZ_BUILD) $(call q,WINDOWS_BUILD)
+	rm -rf $(call q,BUILD) $(call q,SANITIZE_BUILD) $(call q,FUZZ_BUILD) $(call q,WINDOWS_BUILD) dist
 
 # Benchmarks of the two sample-matrix builders and an Octave-level timing,
 # built in their own folder with the module's optimisation (-O2). Not part of
 # make test: timings are noisy. The build's output goes to a log, shown only
-# when the build fails.
+# when the build fails. gateway_bench runs twice: with glibc's default
+# allocator policy (the headline figures) and with a fixed one, labelled so.
 .PHONY: bench bench-clean
 
 bench:
@@ -104,7 +120,7 @@ bench:
 	@mkdir -p $(call q,BENCH_BUILD)
 	@echo bench: building in $(call q,BENCH_BUILD), log in $(call q,BENCH_BUILD)/build.log
 	@{ cmake -S . -B $(call q,BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-	     -DTQ7_BUILD_TESTS=OFF -DTQ7_BUILD_BENCH=ON && \
+	     -DTQ7_BUILD_TESTS=OFF -DTQ7_BUILD_PACKAGES=OFF -DTQ7_BUILD_BENCH=ON && \
 	   cmake --build $(call q,BENCH_BUILD) -j $(call q,JOBS) && \
 	   cmake --install $(call q,BENCH_BUILD) --prefix $(call q,BENCH_BUILD)/install; } > $(call q,BENCH_BUILD)/build.log 2>&1 \
 	  || { cat $(call q,BENCH_BUILD)/build.log; exit 1; }
@@ -112,6 +128,7 @@ bench:
 	  "build = make_absolute_filename(getenv('TQ7_BENCH_BUILD')); addpath(fullfile(build, 'install')); \
 	   addpath(fullfile(pwd(), 'bench')); cd(build); octave_bench(build)"
 	@$(call q,BENCH_BUILD)/bench/gateway_bench
+	@$(call q,BENCH_BUILD)/bench/gateway_bench --allocator=fixed --benchmark_repetitions=9
 
 clean: bench-clean
 bench-clean:

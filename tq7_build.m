@@ -3,10 +3,11 @@ function steps = tq7_build(folder, library, target)
 %
 %   TQ7_BUILD(FOLDER, LIBRARY) compiles TQ7 from this repository's sources
 %   with the mex command of the host it runs in (Octave or MATLAB), links it
-%   against the data-file library LIBRARY, and puts the module TQ7, its help
-%   file TQ7.m, tq7_check.m and the library into FOLDER, which is created
-%   when missing. Then add FOLDER to the path and call TQ7. The folder can
-%   be moved as a whole.
+%   against the data-file library LIBRARY, and puts the module TQ7, the
+%   user's files of help/ (TQ7.m, the help; Contents.m, the version, for
+%   ver; tq7_check.m), with the release filled in, and the library into
+%   FOLDER, which is created when missing. Then add FOLDER to the path and
+%   call TQ7. The folder can be moved as a whole.
 %
 %   LIBRARY is:
 %     Octave or MATLAB on Linux: the shared library, for example the
@@ -46,7 +47,8 @@ function steps = tq7_build(folder, library, target)
 %
 %   STEPS = TQ7_BUILD('-plan', LIBRARY) returns what the build would do,
 %   and does nothing: a struct array with the fields action ('copy' to the
-%   work folder, 'run' a tool there, or 'mex') and args. STEPS =
+%   work folder, 'fill' a user's file into it with the release filled in,
+%   'run' a tool there, or 'mex') and args. STEPS =
 %   TQ7_BUILD('-plan', LIBRARY, TARGET) plans for another host: TARGET is
 %   'octave-linux', 'octave-windows', 'matlab-linux', 'matlab-windows-mingw'
 %   or 'matlab-windows-msvc'.
@@ -119,8 +121,9 @@ function steps = tq7_build(folder, library, target)
   probe(target, work, folder);
 
   % Into place: the library first, so that a module never waits for it.
-  files = {found.library, found.module, 'TQ7.m', 'tq7_check.m'};
-  if (isempty(found.library_path) || ~strcmp(fileparts(found.library_path), work))
+  files = [{found.library, found.module}, user_files(root)];
+  library_stays = isempty(found.library_path) || ~strcmp(fileparts(found.library_path), work);
+  if (library_stays)
     files = files(2:end);
   end
   for k = 1:numel(files)
@@ -130,7 +133,7 @@ function steps = tq7_build(folder, library, target)
             installed_so_far(files(1:k - 1)));
     end
   end
-  if (numel(files) < 4)
+  if (library_stays)
     fprintf('TQ7 loads %s from %s; it was not copied.\n', found.library, fileparts(found.library_path));
   end
   fprintf('TQ7 built in %s; use it after addpath(''%s'').\n', folder, folder);
@@ -152,7 +155,7 @@ end
 % replace a file of ours.
 function yes = is_plain_file_name(name)
   yes = ~isempty(name) && isempty(regexp(name, '[\\/:]', 'once')) && ~any(strcmp(name, {'.', '..'})) ...
-        && ~any(strcmpi(name, {'TQ7.m', 'tq7_check.m'})) && ~strncmpi(name, 'TQ7.mex', 7);
+        && ~any(strcmpi(name, {'TQ7.m', 'Contents.m', 'tq7_check.m'})) && ~strncmpi(name, 'TQ7.mex', 7);
 end
 
 % The name made absolute against the current folder (and, in Octave, with a
@@ -293,8 +296,27 @@ function steps = plan(root, target, library)
     end
   end
   steps(end + 1) = step('mex', options);
-  steps(end + 1) = step('copy', {fullfile(root, 'help', 'TQ7.m'), 'TQ7.m'});
-  steps(end + 1) = step('copy', {fullfile(root, 'help', 'tq7_check.m'), 'tq7_check.m'});
+  names = user_files(root);
+  [version, day] = release(root);
+  for k = 1:numel(names)
+    steps(end + 1) = step('fill', {fullfile(root, 'help', names{k}), names{k}, version, day}); %#ok<AGROW>
+  end
+end
+
+% The user's files that go beside the module: every .m file of help/.
+function names = user_files(root)
+  names = file_names(fullfile(root, 'help'));
+  names = sort(names(~cellfun(@isempty, regexp(names, '\.m$', 'once'))));
+end
+
+% The release, VERSION's "1.0.0 2026-12-18", as the user's files show it:
+% the version and the date in MATLAB's form (18-Dec-2026).
+function [version, day] = release(root)
+  words = strsplit(strtrim(read_text(fullfile(root, 'VERSION'))), ' ');
+  date = sscanf(words{2}, '%d-%d-%d');
+  months = {'Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'};
+  version = words{1};
+  day = sprintf('%02d-%s-%04d', date(3), months{date(2)}, date(1));
 end
 
 % The names in a folder. Octave's dir would read wildcards in the folder's
@@ -395,6 +417,9 @@ function run_steps(steps, work, target)
     switch (steps(k).action)
       case 'copy'
         copy_file(args{1}, fullfile(work, args{2}));
+      case 'fill'
+        text = strrep(strrep(read_text(args{1}), '@TQ7_VERSION@', args{3}), '@TQ7_DATE@', args{4});
+        write_text(fullfile(work, args{2}), text);
       case 'run'
         [status, output] = system(sprintf('"%s"%s', tool(args{1}, target), sprintf(' %s', args{2:end})));
         if (status ~= 0)
@@ -445,6 +470,26 @@ function copy_file(from, to)
   count = fwrite(out, bytes, 'uint8');
   if (fclose(out) ~= 0 || count ~= numel(bytes))
     error('tq7_build:folder', 'Cannot write %s', to);
+  end
+end
+
+function text = read_text(name)
+  [in, message] = fopen(name, 'r');
+  if (in < 0)
+    error('tq7_build:folder', 'Cannot read %s: %s', name, message);
+  end
+  text = fread(in, Inf, 'char=>char')';
+  fclose(in);
+end
+
+function write_text(name, text)
+  [out, message] = fopen(name, 'w');
+  if (out < 0)
+    error('tq7_build:folder', 'Cannot write %s: %s', name, message);
+  end
+  count = fwrite(out, text, 'char');
+  if (fclose(out) ~= 0 || count ~= numel(text))
+    error('tq7_build:folder', 'Cannot write %s', name);
   end
 end
 

@@ -11,6 +11,27 @@
 
 namespace {
 
+constexpr std::size_t kBlock = 8;
+
+// count values of `in`, widened into `out`, eight at a time.
+inline void widen(double* out, const float* in, std::size_t count) {
+    std::size_t i = 0;
+    for (; count - i >= kBlock; i += kBlock) {
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            out[i + k] = in[i + k];
+        }
+    }
+    for (; i < count; ++i) {
+        out[i] = in[i];
+    }
+}
+
+double* widenedCopy(const float* y, std::int32_t n) {
+    double* column = new double[static_cast<std::size_t>(n)];
+    widen(column, y, static_cast<std::size_t>(n));
+    return column;
+}
+
 mxArray* baselineSeries(char* fileName) {
     std::vector<double*> columns;
     columns.reserve(1000);
@@ -24,12 +45,7 @@ mxArray* baselineSeries(char* fileName) {
         value += step;
     }
     columns.push_back(x);
-    const float* y = prnYValues(state);
-    double* first = new double[static_cast<std::size_t>(n)];
-    for (std::int32_t i = 0; i < n; ++i) {
-        first[i] = y[i];
-    }
-    columns.push_back(first);
+    columns.push_back(widenedCopy(prnYValues(state), n));
 
     int segment = 0;
     while (ReadNextFlag != 0) {
@@ -37,13 +53,7 @@ mxArray* baselineSeries(char* fileName) {
         ReadNextFlag = 0;
         VokOpenFile(fileName, segment);
         state = prn;
-        n = prnPointCount(state);
-        y = prnYValues(state);
-        double* column = new double[static_cast<std::size_t>(n)];
-        for (std::int32_t i = 0; i < n; ++i) {
-            column[i] = y[i];
-        }
-        columns.push_back(column);
+        columns.push_back(widenedCopy(prnYValues(state), prnPointCount(state)));
     }
 
     const std::int32_t rows = prnPointCount(prn);
@@ -57,25 +67,45 @@ mxArray* baselineSeries(char* fileName) {
     return matrix;
 }
 
-mxArray* baselineMatrix() {
-    const PrnType* state = prn;
-    const std::int32_t rowCount = prnRowCount(state);
-    const std::int32_t pointCount = prnPointCount(state);
-    const float* const* rows = prnRows(state);
-    mxArray* matrix = mxCreateDoubleMatrix(static_cast<mwSize>(rowCount), static_cast<mwSize>(pointCount), mxREAL);
-    double* data = mxGetPr(matrix);
-    for (std::int32_t j = 0; j < pointCount; ++j) {
-        for (std::int32_t i = 0; i < rowCount; ++i) {
-            data[static_cast<std::size_t>(j) * static_cast<std::size_t>(rowCount) + static_cast<std::size_t>(i)] =
-                rows[i][j];
+// Column by column: writes run straight through the host's array, reads take
+// one value from every row.
+void fillByColumns(double* data, const float* const* rows, std::size_t height, std::size_t width) {
+    for (std::size_t j = 0; j < width; ++j) {
+        double* column = data + j * height;
+        for (std::size_t i = 0; i < height; ++i) {
+            column[i] = rows[i][j];
         }
+    }
+}
+
+// Row by row: reads run straight along each row, writes take one place in
+// every column.
+void fillByRows(double* data, const float* const* rows, std::size_t height, std::size_t width) {
+    for (std::size_t i = 0; i < height; ++i) {
+        const float* row = rows[i];
+        double* cell = data + i;
+        for (std::size_t j = 0; j < width; ++j) {
+            cell[j * height] = row[j];
+        }
+    }
+}
+
+mxArray* baselineMatrix(MatrixOrder order) {
+    const PrnType* state = prn;
+    const auto height = static_cast<std::size_t>(prnRowCount(state));
+    const auto width = static_cast<std::size_t>(prnPointCount(state));
+    mxArray* matrix = mxCreateDoubleMatrix(height, width, mxREAL);
+    if (order == MatrixOrder::ByColumns) {
+        fillByColumns(mxGetPr(matrix), prnRows(state), height, width);
+    } else {
+        fillByRows(mxGetPr(matrix), prnRows(state), height, width);
     }
     return matrix;
 }
 
 }  // namespace
 
-void baselineCall(mxArray* plhs[]) {
+void baselineCall(mxArray* plhs[], MatrixOrder order) {
     char fileName[1024] = {};
     VokFileName(fileName, sizeof fileName);
     ReadNextFlag = 0;
@@ -83,7 +113,7 @@ void baselineCall(mxArray* plhs[]) {
     char comment[4096];
     prn->CommentBlock(comment, sizeof comment);
     if ((prnFlags(prn) & prnfield::kMatrixData) != 0) {
-        plhs[0] = baselineMatrix();
+        plhs[0] = baselineMatrix(order);
     } else {
         plhs[0] = baselineSeries(fileName);
     }
@@ -91,17 +121,6 @@ void baselineCall(mxArray* plhs[]) {
 
 mxArray* limitPass(const float* values, std::size_t count) {
     mxArray* array = mxCreateDoubleMatrix(count, 1, mxREAL);
-    double* data = mxGetPr(array);
-    // Blocks of eight, which the compiler turns into vector conversions: a
-    // one-by-one loop is held up by its own instructions, not by the memory.
-    std::size_t i = 0;
-    for (; count - i >= 8; i += 8) {
-        for (std::size_t k = 0; k < 8; ++k) {
-            data[i + k] = values[i + k];
-        }
-    }
-    for (; i < count; ++i) {
-        data[i] = values[i];
-    }
+    widen(mxGetPr(array), values, count);
     return array;
 }

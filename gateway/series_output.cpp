@@ -1,11 +1,15 @@
 // Series output: an X column, then one Y column for every segment of the file.
 //
 // The library holds one segment's values at a time, so each is copied into a
-// column of our own before the next segment is opened. The columns and their
-// table are the call's own storage, taken from the host's allocator and owned
-// here: they are given back on every way out, and a host that ends the call
-// by jumping out of it reclaims them itself. Each column is given back as
-// soon as it has been copied into the host's matrix.
+// column of our own before the next segment is opened. The X column holds
+// doubles (the running sum is one); a Y column holds the segment's values as
+// the library gives them, in single precision, and they are widened once, on
+// their way into the host's matrix: the same matrix from about half the
+// storage and less memory traffic. The columns and their table are the
+// call's own storage, taken from the host's allocator and owned here: they
+// are given back on every way out, and a host that ends the call by jumping
+// out of it reclaims them itself. Each column is given back as soon as it has
+// been copied into the host's matrix.
 #include "gateway.h"
 
 #include "prn_fields.h"
@@ -18,55 +22,75 @@
 namespace {
 
 // `count` values in a block of the host's; no block when count is 0.
+template <class T>
 struct Column {
-    double* values;
-    std::int32_t count;
+    T* values = nullptr;
+    std::int32_t count = 0;
 };
 
-// The column table and the columns it holds. Whatever it still holds goes
+// The X column: doubles, for the running sum.
+using XColumn = Column<double>;
+// A Y column: the segment's values as the library gave them, in single
+// precision; they are widened once, into the host's matrix.
+using YColumn = Column<float>;
+
+// `count` values of type T from the host. A count that no block can hold
+// (every negative one) ends the call inside the host's allocator.
+template <class T>
+Column<T> hostColumn(std::int32_t count) {
+    return Column<T>{HostBuffer<T>(count).release(), count};
+}
+
+template <class T>
+void release(Column<T>& column) {
+    if (column.values != nullptr) {
+        mxFree(column.values);
+        column.values = nullptr;
+    }
+}
+
+// The column table and the columns it holds: the X column, then the Y
+// columns in a block of slots from the host. Whatever it still holds goes
 // back to the host when the table goes.
 class ColumnTable {
 public:
-    ColumnTable() : slots_(kMaxColumns) {}
+    ColumnTable() : ys_(kMaxColumns - 1) {}
     ~ColumnTable() {
-        for (std::int32_t i = 0; i < size_; ++i) {
-            release(i);
+        release(x_);
+        for (std::int32_t i = 0; i < yCount_; ++i) {
+            release(ys_[static_cast<std::size_t>(i)]);
         }
     }
     ColumnTable(const ColumnTable&) = delete;
     ColumnTable& operator=(const ColumnTable&) = delete;
 
-    // A further column of `count` values. A count that no block can hold
-    // (every negative one) ends the call inside the host's allocator, with
-    // the columns made so far still owned here.
-    Column& add(std::int32_t count) {
-        double* values = HostBuffer<double>(count).release();
-        slots_[static_cast<std::size_t>(size_)] = Column{values, count};
-        return slots_[static_cast<std::size_t>(size_++)];
+    XColumn& addX(std::int32_t count) {
+        x_ = hostColumn<double>(count);
+        return x_;
     }
 
-    void release(std::int32_t i) {
-        Column& column = slots_[static_cast<std::size_t>(i)];
-        if (column.values != nullptr) {
-            mxFree(column.values);
-            column.values = nullptr;
-        }
+    // A further Y column of `count` values, held here before it is filled.
+    YColumn& addY(std::int32_t count) {
+        YColumn& slot = ys_[static_cast<std::size_t>(yCount_)];
+        slot = hostColumn<float>(count);
+        ++yCount_;
+        return slot;
     }
 
-    std::int32_t size() const { return size_; }
-    const Column& operator[](std::int32_t i) const { return slots_[static_cast<std::size_t>(i)]; }
+    XColumn& x() { return x_; }
+    std::int32_t yCount() const { return yCount_; }
+    YColumn& y(std::int32_t i) { return ys_[static_cast<std::size_t>(i)]; }
 
 private:
-    HostBuffer<Column> slots_;
-    std::int32_t size_ = 0;
+    XColumn x_;
+    HostBuffer<YColumn> ys_;
+    std::int32_t yCount_ = 0;
 };
 
 // Widens in blocks of eight, a loop that compilers turn into vector
 // conversions, then the rest one by one.
-void fillFromFloats(const Column& column, const float* values) {
+void widen(double* out, const float* values, std::int32_t count) {
     constexpr std::int32_t kBlock = 8;
-    double* out = column.values;
-    const std::int32_t count = column.count;
     std::int32_t i = 0;
     for (; count - i >= kBlock; i += kBlock) {
         for (std::int32_t k = 0; k < kBlock; ++k) {
@@ -79,7 +103,7 @@ void fillFromFloats(const Column& column, const float* values) {
 }
 
 // X values as a running double-precision sum of the step onto the start.
-void fillRunningSum(const Column& column, float start, float step) {
+void fillRunningSum(const XColumn& column, float start, float step) {
     double x = static_cast<double>(start);
     const double increment = static_cast<double>(step);
     for (std::int32_t i = 0; i < column.count; ++i) {
@@ -95,6 +119,17 @@ struct SeriesMatrix {
     bool tableFull = false;
 };
 
+// Copies the first `kept` values of a column to `out` (doubles as they are,
+// floats widened), then NaN for the rows it lacks.
+void placeColumn(double* out, const XColumn& column, std::int32_t kept, std::int32_t rows) {
+    std::copy_n(column.values, kept, out);
+    std::fill_n(out + kept, rows - kept, std::numeric_limits<double>::quiet_NaN());
+}
+void placeColumn(double* out, const YColumn& column, std::int32_t kept, std::int32_t rows) {
+    widen(out, column.values, kept);
+    std::fill_n(out + kept, rows - kept, std::numeric_limits<double>::quiet_NaN());
+}
+
 // Reads every segment and fills the host's matrix. All of the call's own
 // storage lives and dies inside this function.
 SeriesMatrix copySeries(char* fileName) {
@@ -103,14 +138,14 @@ SeriesMatrix copySeries(char* fileName) {
 
     const PrnType* state = prn;
     const std::int32_t pointCount = prnPointCount(state);
-    const Column& x = columns.add(pointCount);
-    const Column& y = columns.add(pointCount);
+    const XColumn& x = columns.addX(pointCount);
+    const YColumn& y = columns.addY(pointCount);
     if ((prnFlags(state) & prnfield::kExplicitX) != 0) {
-        fillFromFloats(x, prnXValues(state));
+        widen(x.values, prnXValues(state), x.count);
     } else {
         fillRunningSum(x, prnXStart(state), prnXStep(state));
     }
-    fillFromFloats(y, prnYValues(state));
+    std::copy_n(prnYValues(state), y.count, y.values);
 
     std::int32_t further = 0;
     while (ReadNextFlag != 0) {
@@ -122,23 +157,24 @@ SeriesMatrix copySeries(char* fileName) {
         ReadNextFlag = 0;
         VokOpenFile(fileName, further);
         state = prn;
-        fillFromFloats(columns.add(prnPointCount(state)), prnYValues(state));
+        const YColumn& next = columns.addY(prnPointCount(state));
+        std::copy_n(prnYValues(state), next.count, next.values);
     }
 
     const std::int32_t rowCount = prnPointCount(prn);
     result.matrix = mxCreateDoubleMatrix(toDimension(rowCount), toDimension(further + 2), mxREAL);
     double* data = mxGetPr(result.matrix);
     const std::int32_t rows = std::max(rowCount, 0);
-    std::size_t index = 0;
-    for (std::int32_t c = 0; c < columns.size(); ++c) {
-        const Column& column = columns[c];
+    const auto place = [&](auto& column, std::size_t index) {
         const std::int32_t kept = std::min(column.count, rows);
-        std::copy_n(column.values, kept, data + index);
-        std::fill_n(data + index + kept, rows - kept, std::numeric_limits<double>::quiet_NaN());
-        index += static_cast<std::size_t>(rows);
+        placeColumn(data + index, column, kept, rows);
         result.shortColumns = result.shortColumns || kept < rows;
         result.longColumns = result.longColumns || column.count > rows;
-        columns.release(c);
+        release(column);
+    };
+    place(columns.x(), 0);
+    for (std::int32_t c = 0; c < columns.yCount(); ++c) {
+        place(columns.y(c), static_cast<std::size_t>(c + 1) * static_cast<std::size_t>(rows));
     }
     return result;
 }

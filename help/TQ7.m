@@ -48,6 +48,8 @@ function varargout = TQ7(varargin)
 %     [data, comment] = TQ7('run12.vok');
 %     plot(data(:, 1), data(:, 2:end)); title(strtrim(comment(1, :)));
 %
+%   TQ7 version @TQ7_VERSION@, @TQ7_DATE@. MIT licence.
+%
 %   This file holds the help text only; the work is done by the compiled
 %   module beside it.
 %

@@ -20,33 +20,24 @@
 namespace vok {
 namespace {
 
-class Handle {
+// Owns a handle of the system's, given back by `close`.
+template <BOOL(WINAPI* close)(HANDLE)>
+class Owned {
 public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    explicit Owned(HANDLE handle) : handle_(handle) {}
+    ~Owned() {
+        if (handle_ != INVALID_HANDLE_VALUE) close(handle_);
     }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
     HANDLE get() const { return handle_; }
 
 private:
     HANDLE handle_;
 };
 
-class Search {
-public:
-    explicit Search(HANDLE handle) : handle_(handle) {}
-    ~Search() {
-        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-    }
-    Search(const Search&) = delete;
-    Search& operator=(const Search&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
+using Handle = Owned<CloseHandle>;
+using Search = Owned<FindClose>;
 
 // The system's reason, in the words the other platforms give.
 std::string systemText(DWORD error) {

@@ -128,24 +128,24 @@ bool unescape(std::string_view text, std::string& out) {
 }
 
 // Appends the values of a directive's arguments. Returns a problem text, or
-// an empty string when all were numbers.
+// an empty string when all were numbers. Each number is read straight from
+// the rest of the line: from_chars stops at the end of the number, which
+// must then be a blank, a tab or the line's end. No number's syntax holds a
+// blank, so this reads exactly the blank-separated tokens.
 std::string parseValues(std::string_view args, std::vector<float>& out) {
     const std::size_t before = out.size();
-    std::size_t i = 0;
+    const char* next = args.data();
+    const char* const end = next + args.size();
     for (;;) {
-        while (i < args.size() && isBlank(args[i])) ++i;
-        if (i == args.size()) break;
-        std::size_t j = i;
-        while (j < args.size() && !isBlank(args[j])) ++j;
-        const char* first = args.data() + i;
-        const char* last = args.data() + j;
+        while (next != end && isBlank(*next)) ++next;
+        if (next == end) break;
         float value = 0.0f;
-        const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
-        if (ec == std::errc::invalid_argument || ptr != last) return "expected a number";
+        const auto [ptr, ec] = std::from_chars(next, end, value, std::chars_format::general);
+        if (ec == std::errc::invalid_argument || (ptr != end && !isBlank(*ptr))) return "expected a number";
         if (ec == std::errc::result_out_of_range) return "value out of range";
         if (out.size() - before == kCountMax) return "too many values";
         out.push_back(value);
-        i = j;
+        next = ptr;
     }
     return {};
 }

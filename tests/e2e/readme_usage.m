@@ -41,9 +41,15 @@ function readme_usage(how, source, work, standin)
     otherwise
       error('readme:how', 'unknown way: %s', how);
   end
-  for file = {'TQ7.mex', 'TQ7.m', 'tq7_check.m', 'libVokDll.so'}
+  for file = {'TQ7.mex', 'TQ7.m', 'Contents.m', 'tq7_check.m', 'libVokDll.so'}
     if (! exist(fullfile(home, 'tq7', file{1}), 'file'))
       error('readme:installed', '~/tq7 lacks %s', file{1});
+    end
+  end
+  % The files from help/ are installed with the release filled in.
+  for file = {'TQ7.m', 'Contents.m'}
+    if (! isempty(strfind(fileread(fullfile(home, 'tq7', file{1})), '@TQ7_')))
+      error('readme:installed', '~/tq7/%s still holds a placeholder of its template', file{1});
     end
   end
 
@@ -69,13 +75,20 @@ function text = quote(text)
   text = ["'" strrep(text, "'", "'\\''") "'"];
 end
 
-% The files a fresh clone holds: tracked ones, and new ones not ignored.
+% The files a fresh clone holds: tracked ones, and new ones not ignored. An
+% unpacked source package has no git metadata: there, every file but the
+% build folders and dist/.
 function copy_tracked_files(source, repo)
-  command = sprintf(['git -C %s ls-files -z --cached --others --exclude-standard' ...
-                     ' | tar -C %s --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -C %s -xf -'], ...
-                    quote(source), quote(source), quote(repo));
+  if (exist(fullfile(source, '.git'), 'file'))
+    command = sprintf(['git -C %s ls-files -z --cached --others --exclude-standard' ...
+                       ' | tar -C %s --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -C %s -xf -'], ...
+                      quote(source), quote(source), quote(repo));
+  else
+    command = sprintf(['tar -C %s --exclude=./build --exclude=''./build-*'' --exclude=./dist -cf - .' ...
+                       ' | tar -C %s -xf -'], quote(source), quote(repo));
+  end
   if (system(command) != 0 || ! exist(fullfile(repo, 'README.md'), 'file'))
-    error('readme:copy', 'cannot copy the files git lists in %s', source);
+    error('readme:copy', 'cannot copy the files of %s', source);
   end
 end
 

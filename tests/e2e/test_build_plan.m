@@ -15,6 +15,7 @@
 %!    end
 %!  end
 %!  e2e_copy_file(fullfile(source, 'tq7_build.m'), fullfile(root, 'tq7_build.m'));
+%!  e2e_copy_file(fullfile(source, 'VERSION'), fullfile(root, 'VERSION'));
 %!  e2e_write_vok(fullfile(root, 'gateway'), 'added.cpp', '');
 %!  e2e_write_vok(fullfile(root, 'gateway'), 'added_windows.cpp', '');
 %!endfunction
@@ -64,6 +65,10 @@
 %!                                    | strcmp(copies(1:2:end), dll));
 %!   e2e_check(sort(library_copies), sort(cases{k, 5}), [label ': library copies']);
 %!   e2e_check(of(steps, 'run'), cases{k, 6}, [label ': tools']);
+%!   % The user's files of help/, each with the release filled in.
+%!   fills = of(steps, 'fill');
+%!   e2e_check(fills(2:4:end), {'Contents.m', 'TQ7.m', 'tq7_check.m'}, [label ': user files']);
+%!   assert(all(strcmp(fills(3:4:end), strtok(fileread(fullfile(root, 'VERSION'))))), [label ': version']);
 %!   % What runs sees relative names without a character a shell reads,
 %!   % except the host's own flags, which are fixed.
 %!   for arg = [mex_args, of(steps, 'run'), copies(2:2:end)]

@@ -17,7 +17,7 @@
 %! unpath = e2e_source();
 %! folder = fullfile(base, 'tq7');
 %! tq7_build(folder, getenv('TQ7_E2E_STANDIN'));
-%! files = {'TQ7.mex', 'libVokDll.so', 'TQ7.m', 'tq7_check.m'};
+%! files = {'TQ7.mex', 'libVokDll.so', 'TQ7.m', 'Contents.m', 'tq7_check.m'};
 %! before = cellfun(@(f) stat(fullfile(folder, f)).ino, files);
 %!
 %! % The other session: a call, then "ready"; on "go" another call, then "done".

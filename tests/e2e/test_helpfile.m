@@ -1,4 +1,5 @@
-% The installed help file: its text, and its body when the module is missing.
+% The installed help file: its text, its version, and its body when the
+% module is missing; Contents.m beside it in the form MATLAB's ver reads.
 
 %!test
 %! text = evalc('help TQ7');
@@ -8,6 +9,16 @@
 %!             'TQ7:nameNotRepresentable', 'See also tq7_check'}
 %!   assert(! isempty(strfind(text, part{1})), ['help lacks: ' part{1}]);
 %! end
+
+%!test
+%! % The version and release date of VERSION, in help TQ7 and in Contents.m.
+%! release = strsplit(strtrim(fileread(fullfile(getenv('TQ7_EXAMPLES'), '..', 'VERSION'))), ' ');
+%! day = datestr(datenum(release{2}, 'yyyy-mm-dd'), 'dd-mmm-yyyy');
+%! text = evalc('help TQ7');
+%! assert(! isempty(strfind(text, sprintf('TQ7 version %s, %s.', release{1}, day))), text);
+%! contents = strsplit(fileread(fullfile(getenv('TQ7_E2E_PREFIX'), 'Contents.m')), "\n");
+%! assert(! isempty(regexp(contents{1}, '^% TQ7 ', 'once')), contents{1});
+%! assert(contents{2}, sprintf('%% Version %s %s', release{1}, day));
 
 %!test
 %! % TQ7.m alone in a folder: calling it says the module is missing.

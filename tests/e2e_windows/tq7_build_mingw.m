@@ -25,6 +25,11 @@ function tq7_build_mingw(dll, folder, cxx, dlltool, include, host_libraries)
           mkdir(parent);
         end
         copy(args{1}, fullfile(work, args{2}));
+      case 'fill'
+        text = strrep(strrep(fileread(args{1}), '@TQ7_VERSION@', args{3}), '@TQ7_DATE@', args{4});
+        fid = fopen(fullfile(work, args{2}), 'w');
+        fwrite(fid, text);
+        fclose(fid);
       case 'run'
         if (! strcmp(args{1}, 'dlltool'))
           error('tq7_build_mingw:tool', 'unknown tool %s', args{1});
@@ -34,7 +39,7 @@ function tq7_build_mingw(dll, folder, cxx, dlltool, include, host_libraries)
         run_in(work, [{cxx}, as_compiler(args, include, host_libraries)]);
     end
   end
-  for file = {'TQ7.mexw64', 'VokDll.dll', 'TQ7.m', 'tq7_check.m'}
+  for file = {'TQ7.mexw64', 'VokDll.dll', 'TQ7.m', 'Contents.m', 'tq7_check.m'}
     copy(fullfile(work, file{1}), fullfile(folder, file{1}));
   end
   rmdir(work, 's');

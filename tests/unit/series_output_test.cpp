@@ -3,8 +3,11 @@
 #include "support/gateway_fixture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <new>
 
 using fakevok::Call;
@@ -239,16 +242,45 @@ TEST_F(SeriesOutput, AFullColumnTableStopsOpeningAndWarns) {
     }
 }
 
-TEST_F(SeriesOutput, WideningKeepsEveryValueWhateverTheLength) {
-    for (const int count : {7, 8, 9, 17}) {
-        std::vector<float> y;
+// Every float, of any kind, comes out as itself widened to double, bit for
+// bit, in X and in every Y column, whatever the length of the run (the
+// widening goes eight values at a time, then one by one).
+TEST_F(SeriesOutput, WideningKeepsEveryValueBitForBitWhateverTheLength) {
+    const float kinds[] = {0.5f,
+                           -0.0f,
+                           0.0f,
+                           1e-45f,  // the smallest subnormal
+                           -1.17e-38f,
+                           std::numeric_limits<float>::max(),
+                           -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN(),
+                           std::bit_cast<float>(0xffc01234u),  // a NaN with a payload
+                           16777217.0f,
+                           -3.1415926f};
+    const auto valuesOf = [&kinds](int count, int shift) {
+        std::vector<float> values;
         for (int i = 0; i < count; ++i) {
-            y.push_back(static_cast<float>(i) + 0.5f);
+            values.push_back(kinds[static_cast<std::size_t>(i + shift) % std::size(kinds)]);
         }
-        const auto result = run(libraryFile({Segment::series(y)}), 1);
-        ASSERT_EQ(testhost::rows(result.outputs[0]), static_cast<mwSize>(count));
-        for (int i = 0; i < count; ++i) {
-            EXPECT_EQ(testhost::at(result.outputs[0], static_cast<mwSize>(i), 1), i + 0.5) << count;
+        return values;
+    };
+    for (const int count : {1, 7, 8, 9, 17}) {
+        Segment first = Segment::series(valuesOf(count, 1), true);
+        first.flags = prnfield::kExplicitX;
+        first.x = valuesOf(count, 0);
+        const std::vector<Segment> segments{first, Segment::series(valuesOf(count, 2), true),
+                                            Segment::series(valuesOf(count, 3))};
+        const auto result = run(libraryFile(segments), 1);
+        const mxArray* m = result.outputs[0];
+        ASSERT_EQ(testhost::rows(m), static_cast<mwSize>(count));
+        ASSERT_EQ(testhost::columns(m), 4u);
+        for (int column = 0; column < 4; ++column) {
+            const std::vector<float> want = valuesOf(count, column);
+            for (int i = 0; i < count; ++i) {
+                EXPECT_TRUE(sameBits(testhost::at(m, static_cast<mwSize>(i), static_cast<mwSize>(column)),
+                                     static_cast<double>(want[static_cast<std::size_t>(i)])))
+                    << count << " values, column " << column << ", row " << i;
+            }
         }
         testhost::reset();
     }
@@ -289,6 +321,7 @@ TEST_F(SeriesOutput, EachColumnIsReleasedRightAfterItsCopyAndNothingElseIsHeld) 
     // short and a long column.
     for (const auto& lengths : {std::vector<int>{4, 4, 4}, std::vector<int>{3, 5, 4}}) {
         std::vector<Segment> segments;
+        // The X column holds doubles, each Y column the segment's floats.
         std::vector<std::size_t> columnBytes{static_cast<std::size_t>(lengths[0]) * sizeof(double)};
         for (std::size_t s = 0; s < lengths.size(); ++s) {
             std::vector<float> y;
@@ -296,7 +329,7 @@ TEST_F(SeriesOutput, EachColumnIsReleasedRightAfterItsCopyAndNothingElseIsHeld) 
                 y.push_back(static_cast<float>(10 * s + i + 1));
             }
             segments.push_back(Segment::series(y, s + 1 < lengths.size()));
-            columnBytes.push_back(static_cast<std::size_t>(lengths[s]) * sizeof(double));
+            columnBytes.push_back(static_cast<std::size_t>(lengths[s]) * sizeof(float));
         }
         segments[0] = withX(segments[0], 1.0f, 1.0f);
 

@@ -188,6 +188,11 @@ TEST(VokReader, RefusesBrokenFilesAtTheirLine) {
         {header + "y 1\r\r\n", 2, "expected a number"},
         {header + "y 1e39x\n", 2, "expected a number"},
         {header + "y 1 2 3e", 2, "expected a number"},
+        // A number ends at its blank: what follows is never read as its part.
+        {header + "y 1e 5\n", 2, "expected a number"},
+        {header + "y 1e\t5\n", 2, "expected a number"},
+        {header + "y nan(1 2)\n", 2, "expected a number"},
+        {header + "y - 1\n", 2, "expected a number"},
         {header + "start 1e39\ny 1\n", 2, "value out of range"},
         {header + "y 1 -1e39\n", 2, "value out of range"},
         {header + "y 1e-50\n", 2, "value out of range"},

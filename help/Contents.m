@@ -1,0 +1,12 @@
+% TQ7 data-file reader
+% Version @TQ7_VERSION@ @TQ7_DATE@
+%
+% Reads data files through the data-file library VokDll: their numbers as a
+% double matrix and their comment blocks as character matrices.
+%
+% Functions
+%   TQ7       - Read a VOK data file: its numbers and its comment block.
+%   tq7_check - Say why TQ7 does not load in a folder, and what to do.
+
+% The list that MATLAB's ver reads: the title line, then the version line.
+% Every install writes it from this template with VERSION filled in.

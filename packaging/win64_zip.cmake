@@ -1,0 +1,64 @@
+# Makes the zip for MATLAB on 64-bit Windows (cmake -P): TQ7.mexw64, the
+# user-facing files, LICENSE and README.txt at the top, and the stand-in
+# VokDll.dll in standin/, so that it never sits where the user's own library
+# belongs. The DLLs are copied without their debugging information. The zip
+# is written under a temporary name and renamed into place.
+#
+# Variables: OUTPUT (the zip), WORK (a folder of its own), MODULE, STANDIN,
+# USER_FILES (|-separated), LICENSE, TEMPLATES (packaging/win64), STRIP,
+# VERSION, DATE.
+cmake_minimum_required(VERSION 3.20)
+foreach(variable OUTPUT WORK MODULE STANDIN USER_FILES LICENSE TEMPLATES STRIP VERSION DATE)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "win64_zip.cmake: ${variable} is not set")
+  endif()
+endforeach()
+string(REPLACE "|" ";" USER_FILES "${USER_FILES}")
+
+# A text file of the zip, with the release filled in and Windows line ends.
+function(write_text template output check)
+  file(READ ${template} text)
+  string(REPLACE "@TQ7_VERSION@" "${VERSION}" text "${text}")
+  string(REPLACE "@TQ7_DATE@" "${DATE}" text "${text}")
+  string(REPLACE "@TQ7_CHECK@" "${check}" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${output} "${text}")
+endfunction()
+
+function(strip_copy from to)
+  execute_process(COMMAND ${STRIP} -o ${to} ${from} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cannot strip ${from}")
+  endif()
+endfunction()
+
+set(stage ${WORK}/zip)
+file(REMOVE_RECURSE ${stage})
+file(MAKE_DIRECTORY ${stage}/standin)
+
+strip_copy(${MODULE} ${stage}/TQ7.mexw64)
+set(members TQ7.mexw64)
+set(check "")
+foreach(file ${USER_FILES})
+  get_filename_component(name ${file} NAME)
+  file(COPY ${file} DESTINATION ${stage})
+  list(APPEND members ${name})
+  if(name STREQUAL "tq7_check.m")
+    set(check "\n  tq7_check, at MATLAB's prompt, names what is missing and what to do.")
+  endif()
+endforeach()
+file(COPY ${LICENSE} DESTINATION ${stage})
+write_text(${TEMPLATES}/README.txt ${stage}/README.txt "${check}")
+strip_copy(${STANDIN} ${stage}/standin/VokDll.dll)
+write_text(${TEMPLATES}/standin-README.txt ${stage}/standin/README.txt "")
+list(APPEND members LICENSE README.txt standin/VokDll.dll standin/README.txt)
+
+get_filename_component(folder ${OUTPUT} DIRECTORY)
+file(MAKE_DIRECTORY ${folder})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUTPUT}.new --format=zip -- ${members}
+  WORKING_DIRECTORY ${stage} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  file(REMOVE ${OUTPUT}.new)
+  message(FATAL_ERROR "cannot write ${OUTPUT}")
+endif()
+file(RENAME ${OUTPUT}.new ${OUTPUT})
