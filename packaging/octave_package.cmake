@@ -9,7 +9,8 @@
 #
 # Variables: OUTPUT, WORK (a folder of its own), SOURCE_DIR, USER_FILES
 # (|-separated), VERSION, RELEASE_DATE (YYYY-MM-DD).
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/archive.cmake)
 foreach(variable OUTPUT WORK SOURCE_DIR USER_FILES VERSION RELEASE_DATE)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "octave_package.cmake: ${variable} is not set")
@@ -58,12 +59,4 @@ foreach(pattern gateway/*.cpp gateway/*.h host/*.h datafile/*.h datafile/windows
   endforeach()
 endforeach()
 
-get_filename_component(folder ${OUTPUT} DIRECTORY)
-file(MAKE_DIRECTORY ${folder})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${OUTPUT}.new -- ${name}
-  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  file(REMOVE ${OUTPUT}.new)
-  message(FATAL_ERROR "cannot write ${OUTPUT}")
-endif()
-file(RENAME ${OUTPUT}.new ${OUTPUT})
+tq7_archive(${OUTPUT} ${WORK} czf ${name})

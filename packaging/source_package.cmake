@@ -6,7 +6,8 @@
 # renamed into place.
 #
 # Variables: OUTPUT, WORK (a folder of its own), SOURCE_DIR, VERSION.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/archive.cmake)
 foreach(variable OUTPUT WORK SOURCE_DIR VERSION)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "source_package.cmake: ${variable} is not set")
@@ -60,13 +61,5 @@ if(NOT EXISTS ${stage}/Makefile OR NOT EXISTS ${stage}/VERSION)
   message(FATAL_ERROR "source_package.cmake: ${SOURCE_DIR} holds no TQ7 sources")
 endif()
 
-get_filename_component(folder ${OUTPUT} DIRECTORY)
-file(MAKE_DIRECTORY ${folder})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${OUTPUT}.new -- ${name}
-  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  file(REMOVE ${OUTPUT}.new)
-  message(FATAL_ERROR "cannot write ${OUTPUT}")
-endif()
-file(RENAME ${OUTPUT}.new ${OUTPUT})
+tq7_archive(${OUTPUT} ${WORK} czf ${name})
 message(STATUS "${OUTPUT}: ${count} files")

@@ -7,7 +7,8 @@
 # Variables: OUTPUT (the zip), WORK (a folder of its own), MODULE, STANDIN,
 # USER_FILES (|-separated), LICENSE, TEMPLATES (packaging/win64), STRIP,
 # VERSION, DATE.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/archive.cmake)
 foreach(variable OUTPUT WORK MODULE STANDIN USER_FILES LICENSE TEMPLATES STRIP VERSION DATE)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "win64_zip.cmake: ${variable} is not set")
@@ -53,12 +54,4 @@ strip_copy(${STANDIN} ${stage}/standin/VokDll.dll)
 write_text(${TEMPLATES}/standin-README.txt ${stage}/standin/README.txt "")
 list(APPEND members LICENSE README.txt standin/VokDll.dll standin/README.txt)
 
-get_filename_component(folder ${OUTPUT} DIRECTORY)
-file(MAKE_DIRECTORY ${folder})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUTPUT}.new --format=zip -- ${members}
-  WORKING_DIRECTORY ${stage} RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  file(REMOVE ${OUTPUT}.new)
-  message(FATAL_ERROR "cannot write ${OUTPUT}")
-endif()
-file(RENAME ${OUTPUT}.new ${OUTPUT})
+tq7_archive(${OUTPUT} ${stage} "cf;--format=zip" ${members})

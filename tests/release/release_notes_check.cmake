@@ -3,7 +3,7 @@
 # that the gateway raises is listed in CHANGELOG.md, README.md and the help
 # file.
 # Variables: SOURCE_DIR, VERSION, RELEASE_DATE.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${SOURCE_DIR}/CHANGELOG.md headings REGEX "^## \\[")
 list(GET headings 0 newest)
 if(NOT newest STREQUAL "## [${VERSION}] - ${RELEASE_DATE}")

@@ -2,7 +2,7 @@
 # does: it must hold exactly the files EXPECTED (|-separated), and then
 # standin/VokDll.dll is moved beside TQ7.mexw64, where the user's own
 # VokDll.dll would go. Variables: ZIP, FOLDER, EXPECTED.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${FOLDER})
 file(MAKE_DIRECTORY ${FOLDER})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${FOLDER} RESULT_VARIABLE result)
