@@ -59,4 +59,4 @@ foreach(pattern gateway/*.cpp gateway/*.h host/*.h datafile/*.h datafile/windows
   endforeach()
 endforeach()
 
-tq7_archive(${OUTPUT} ${WORK} czf ${name})
+tq7_archive(OUTPUT ${OUTPUT} FROM ${WORK} MODE czf MEMBERS ${name})

@@ -61,5 +61,5 @@ if(NOT EXISTS ${stage}/Makefile OR NOT EXISTS ${stage}/VERSION)
   message(FATAL_ERROR "source_package.cmake: ${SOURCE_DIR} holds no TQ7 sources")
 endif()
 
-tq7_archive(${OUTPUT} ${WORK} czf ${name})
+tq7_archive(OUTPUT ${OUTPUT} FROM ${WORK} MODE czf MEMBERS ${name})
 message(STATUS "${OUTPUT}: ${count} files")

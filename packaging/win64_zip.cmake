@@ -54,4 +54,4 @@ strip_copy(${STANDIN} ${stage}/standin/VokDll.dll)
 write_text(${TEMPLATES}/standin-README.txt ${stage}/standin/README.txt "")
 list(APPEND members LICENSE README.txt standin/VokDll.dll standin/README.txt)
 
-tq7_archive(${OUTPUT} ${stage} "cf;--format=zip" ${members})
+tq7_archive(OUTPUT ${OUTPUT} FROM ${stage} MODE cf FORMAT zip MEMBERS ${members})
